@@ -1,0 +1,162 @@
+#pragma once
+
+#include "processor/BandCompressorState.h"
+#include "processor/BiquadSection.h"
+#include "processor/InterBandState.h"
+#include "processor/LofiState.h"
+#include "processor/Parameters.h"
+#include "processor/Routing.h"
+#include "processor/StateVariableFilter.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+// Exponent of the oversampling factor for oversampling index 0 to 2 (2X, 4X, 16X).
+constexpr std::array<int, 3> oversamplingExponents { 1, 2, 4 };
+
+// The framework's raw (denormalised) value of each parameter, read by the audio thread without locks.
+struct ParameterPointers
+{
+    std::atomic<float>* comp = nullptr;
+    std::atomic<float>* input = nullptr;
+    std::atomic<float>* output = nullptr;
+    std::atomic<float>* attack = nullptr;
+    std::atomic<float>* release = nullptr;
+    std::atomic<float>* scamount = nullptr;
+    std::atomic<float>* scfreq = nullptr;
+    std::atomic<float>* dynamic = nullptr;
+    std::atomic<float>* xo1 = nullptr;
+    std::atomic<float>* xo2 = nullptr;
+    std::atomic<float>* xo3 = nullptr;
+    std::atomic<float>* xo4 = nullptr;
+    std::atomic<float>* lofimode = nullptr;
+    std::atomic<float>* lofiamt = nullptr;
+    std::atomic<float>* aphase = nullptr;
+    std::atomic<float>* afreq = nullptr;
+    std::atomic<float>* ashift = nullptr;
+    std::atomic<float>* lowcut = nullptr;
+    std::atomic<float>* dither = nullptr;
+    std::atomic<float>* autogain = nullptr;
+    std::atomic<float>* mix = nullptr;
+    std::atomic<float>* stereo = nullptr;
+    std::atomic<float>* oversample = nullptr;
+    std::atomic<float>* knee = nullptr;
+    std::atomic<float>* upward = nullptr;
+    std::atomic<float>* autosub = nullptr;
+    std::atomic<float>* loud = nullptr;
+    std::atomic<float>* mask = nullptr;
+};
+
+// The plug-in's audio processor: parameters, routing, saved state and the oversampled five-band chain.
+class VX1Processor : public juce::AudioProcessor
+{
+public:
+    VX1Processor();
+    ~VX1Processor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double rate, int blockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& name) override;
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
+
+    // Crossover `index` (0 to 3) in Hz after the spacing rule; safe on any thread.
+    float getCrossoverFrequency (int index) const noexcept;
+
+    // Packs, validates and stores the module order.
+    void setModuleOrder (const std::array<std::int8_t, numModules>& order);
+
+    juce::AudioProcessorValueTreeState parameters;
+    ParameterPointers parameterPointers;
+    std::atomic<std::uint32_t> routingMask { defaultRoutingMask };
+    std::atomic<std::uint32_t> moduleOrder { defaultModuleOrder };
+
+private:
+    static BusesProperties makeBuses();
+    void rebuildForOversampling (int index);
+    void processCore (juce::dsp::AudioBlock<float> mainBlock, juce::dsp::AudioBlock<float> sidechainBlock);
+    void applyDither (juce::AudioBuffer<float>& mainBus, int numChannels, int numSamples);
+
+    double sampleRate = 44100.0;
+    double oversampledRate = 88200.0;
+    int maxBlockSize = 512;
+    int oversamplingIndex = -1;
+
+    // Row 0 the main signal, row 1 the side chain; column i the factor of oversamplingExponents[i].
+    std::array<std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3>, 2> oversamplers;
+    juce::AudioBuffer<float> sidechainBuffer;
+
+    std::array<SvfCoefficients, numCrossovers> crossoverCoefficients {};
+    std::array<float, numCrossovers> lastCrossoverFrequencies {};
+    // Per channel: splits 0 to 3, then the six compensation all-passes.
+    std::array<std::array<LinkwitzRileyState, 10>, 2> crossoverStates {};
+    std::array<std::array<float, 2>, 2> detectorStates {};
+    SvfCoefficients sidechainFilter;
+    float sidechainFilterFrequency = -1.0f;
+    std::array<std::array<BandCompressorState, 2>, numBands> bandStates {};
+    float detectorPower = 0.0f;
+    std::array<InterBandState, numBands> interBandStates {};
+    std::array<BiquadSection, 2> loudPeak {};
+    std::array<BiquadSection, 2> loudShelf {};
+    std::array<std::array<float, 2>, 2> loudBandPassStates {};
+    SvfCoefficients loudBandPass;
+    std::array<std::array<LofiChannelState, 2>, numBands> lofiStates {};
+
+    juce::dsp::ConvolutionMessageQueue convolutionQueue { 1000 };
+    juce::dsp::Convolution samplerConvolution { convolutionQueue };
+    juce::dsp::Convolution tapeConvolution { convolutionQueue };
+
+    std::array<std::array<float, 2>, 2> lofiReturnFilterStates {};
+
+    juce::AudioBuffer<float> bandBuffer;
+    juce::AudioBuffer<float> dryBuffer;
+    juce::AudioBuffer<float> lofiReturnBuffer;
+    juce::AudioBuffer<float> lofiWetBuffer;
+    juce::AudioBuffer<float> lofiGainBuffer;
+    juce::AudioBuffer<float> detectorBuffer;
+
+    // SAMPLER for 2X, 4X, 16X, then TAPE for 2X, 4X, 16X.
+    std::array<juce::AudioBuffer<float>, 6> irBuffers;
+    double irSampleRate = 0.0;
+
+    SvfCoefficients lofiFilter;
+    float lofiFilterCutoff = -1.0f;
+    int lofiFilterMode = -1;
+    juce::Random lofiRandom;
+
+    struct OnePoleHistory
+    {
+        float previousInput = 0.0f;
+        float previousOutput = 0.0f;
+    };
+
+    std::array<OnePoleHistory, 2> dcBlockerStates {};
+    std::array<std::array<BiquadSection, 2>, 2> phaseShifters {};
+    std::array<OnePoleHistory, 2> lowCutStates {};
+    float phaseShifterFrequency = -1.0f;
+    int phaseShifterShift = -1;
+
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixSmoother;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> inputGainSmoother;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGainSmoother;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> autoGainSmoother;
+    juce::Random ditherRandom;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VX1Processor)
+};
