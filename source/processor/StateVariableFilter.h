@@ -17,3 +17,30 @@ struct LinkwitzRileyState
     float lowIc1 = 0.0f, lowIc2 = 0.0f;
     float highIc1 = 0.0f, highIc2 = 0.0f;
 };
+
+// Designs in double and stores in float; the frequency is held between 10 Hz and 0.45 x rate.
+void computeSvfCoefficients (SvfCoefficients& coefficients, double rate, double frequency, double q) noexcept;
+
+struct SvfOutputs
+{
+    float low, band, high;
+};
+
+// One sample through the filter; band is the unity-gain band-pass k x b.
+inline SvfOutputs processSvf (const SvfCoefficients& c, float& ic1, float& ic2, float x) noexcept
+{
+    const float d = x - ic2;
+    const float b = c.a1 * ic1 + c.a2 * d;
+    const float l = ic2 + c.a2 * ic1 + c.a3 * d;
+    ic1 = 2.0f * b - ic1;
+    ic2 = 2.0f * l - ic2;
+    return { l, c.k * b, x - c.k * b - l };
+}
+
+// Fourth-order Linkwitz-Riley split; low + high is an all-pass of x.
+inline void splitLinkwitzRiley (LinkwitzRileyState& s, const SvfCoefficients& c, float x, float& low, float& high) noexcept
+{
+    const auto input = processSvf (c, s.inputIc1, s.inputIc2, x);
+    low = processSvf (c, s.lowIc1, s.lowIc2, input.low).low;
+    high = processSvf (c, s.highIc1, s.highIc2, input.high).high;
+}

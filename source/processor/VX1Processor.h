@@ -2,6 +2,7 @@
 
 #include "processor/BandCompressorState.h"
 #include "processor/BiquadSection.h"
+#include "processor/ChunkSnapshot.h"
 #include "processor/InterBandState.h"
 #include "processor/LofiState.h"
 #include "processor/Parameters.h"
@@ -92,6 +93,25 @@ private:
     void rebuildForOversampling (int index);
     void processCore (juce::dsp::AudioBlock<float> mainBlock, juce::dsp::AudioBlock<float> sidechainBlock);
     void applyDither (juce::AudioBuffer<float>& mainBus, int numChannels, int numSamples);
+
+    // Lo-fi stage: settings and return filter per chunk, and the pass over one band.
+    LofiSettings prepareLofiChunk();
+    void processLofiBand (LofiBandContext& context, int band);
+
+    // Band dynamics: lo-fi before, compressor section (or reset), lo-fi after.
+    void processBandStage (int band, const BandRoute& route, const CompressorSnapshot& compressor, LofiBandContext& lofi);
+
+    // Impulse responses: designed per host rate, loaded at every rebuild.
+    void designImpulseResponses (double rate);
+    void loadImpulseResponses (int index, int oversampledBlockSize);
+
+    // Inter-band, lo-fi return and output stages.
+    void designLoudFilters();
+    OutputSettings prepareOutputChunk();
+    void processInterBandStages (const OutputSettings& settings, const LofiBandContext& lofi);
+    bool processLofiReturn (const LofiBandContext& lofi);
+    void processOutputStage (juce::dsp::AudioBlock<float>& mainBlock, const OutputSettings& settings,
+                             StereoMode stereoMode, bool lofiReturnRan, int numSamples);
 
     double sampleRate = 44100.0;
     double oversampledRate = 88200.0;

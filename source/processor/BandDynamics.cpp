@@ -1,0 +1,5 @@
+#include "processor/VX1Processor.h"
+
+void VX1Processor::processBandStage (int, const BandRoute&, const CompressorSnapshot&, LofiBandContext&)
+{
+}

@@ -1,0 +1,6 @@
+#include "processor/VX1Processor.h"
+
+bool VX1Processor::processLofiReturn (const LofiBandContext&)
+{
+    return false;
+}
