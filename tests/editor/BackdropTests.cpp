@@ -135,10 +135,15 @@ TEST (BackdropCache, ReusesAnEntryWithinOneHundredthOfItsScale)
     EXPECT_EQ (first.lastImage.getWidth(), 950);
     EXPECT_EQ (first.lastImage.getHeight(), 525);
 
-    drawBackdropAtScale (103, 1.255f);
+    const auto nearTarget = drawBackdropAtScale (103, 1.255f);
     const auto near = vx::ui::getBackdropCacheStatus();
     EXPECT_FALSE (near.lastDrawRendered);
     EXPECT_TRUE (near.lastImage == first.lastImage);
+
+    // Stretched over the page's 953.8 by 527.1 physical pixels, the reused 950 px image leaves no strip bare.
+    EXPECT_EQ (nearTarget.getPixelAt (952, 200).getAlpha(), 255);
+    EXPECT_GT (nearTarget.getPixelAt (953, 200).getAlpha(), 0);
+    EXPECT_EQ (nearTarget.getPixelAt (400, 526).getAlpha(), 255);
 
     drawBackdropAtScale (103, 1.3f);
     const auto far = vx::ui::getBackdropCacheStatus();
