@@ -2,6 +2,7 @@
 
 #include "editor/PanelView.h"
 #include "processor/VX1Processor.h"
+#include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -66,25 +67,7 @@ protected:
         return trackPoint (controlIndex, parameter (controlIndex).convertTo0to1 (value));
     }
 
-    juce::MouseEvent makeEvent (juce::Point<float> position, int clicks = 1)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(),
-                 position,
-                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                 juce::MouseInputSource::defaultPressure,
-                 juce::MouseInputSource::defaultOrientation,
-                 juce::MouseInputSource::defaultRotation,
-                 juce::MouseInputSource::defaultTiltX,
-                 juce::MouseInputSource::defaultTiltY,
-                 &panel,
-                 &panel,
-                 now,
-                 position,
-                 now,
-                 clicks,
-                 false };
-    }
+    juce::MouseEvent makeEvent (juce::Point<float> position, int clicks = 1) { return makeMouseEvent (panel, position, clicks); }
 
     void press (juce::Point<float> position) { panel.mouseDown (makeEvent (position)); }
     void dragTo (juce::Point<float> position) { panel.mouseDrag (makeEvent (position)); }
