@@ -1,6 +1,9 @@
 #include "support/MouseEvents.h"
 
-juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<float> position, int numberOfClicks)
+namespace
+{
+juce::MouseEvent makeEvent (juce::Component& component, juce::Point<float> position, juce::Point<float> downPosition,
+                            int numberOfClicks, bool wasDragged)
 {
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),
@@ -14,8 +17,20 @@ juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<float> 
                              &component,
                              &component,
                              now,
-                             position,
+                             downPosition,
                              now,
                              numberOfClicks,
-                             false);
+                             wasDragged);
+}
+} // namespace
+
+juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<float> position, int numberOfClicks)
+{
+    return makeEvent (component, position, position, numberOfClicks, false);
+}
+
+juce::MouseEvent makeMouseUpEvent (juce::Component& component, juce::Point<float> position,
+                                   juce::Point<float> downPosition, bool wasDragged)
+{
+    return makeEvent (component, position, downPosition, 1, wasDragged);
 }
