@@ -10,7 +10,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev
     fonts-dejavu-core fontconfig-config
     libgtest-dev libbenchmark-dev
-    xvfb xauth x11-utils imagemagick
+    xvfb xauth x11-utils imagemagick xdotool
 )
 
 missing=()
