@@ -65,12 +65,9 @@ void VX1Processor::rebuildForOversampling (int index)
         section->clearState();
     loudBandPassStates = {};
 
-    for (int crossover = 0; crossover < numCrossovers; ++crossover)
-    {
-        const float frequency = getCrossoverFrequency (crossover);
-        lastCrossoverFrequencies[(size_t) crossover] = frequency;
-        computeCrossoverCoefficients (crossoverCoefficients[(size_t) crossover], oversampledRate, frequency);
-    }
+    lastCrossoverFrequencies = getCrossoverFrequencies();
+    for (size_t crossover = 0; crossover < crossoverCoefficients.size(); ++crossover)
+        computeCrossoverCoefficients (crossoverCoefficients[crossover], oversampledRate, lastCrossoverFrequencies[crossover]);
 
     crossoverStates = {};
     detectorStates = {};

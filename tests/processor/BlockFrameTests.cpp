@@ -1,4 +1,5 @@
 #include "processor/Dither.h"
+#include "processor/SplitStage.h"
 #include "processor/VX1Processor.h"
 #include "support/ParameterValues.h"
 #include "support/ProcessorTestAccess.h"
@@ -307,6 +308,45 @@ TEST (BlockFrame, PrepareDesignsImpulseResponsesOnlyWhenTheRateMovesMoreThanHalf
 
     processor.prepareToPlay (48000.6, 256);
     EXPECT_EQ (Access::irSampleRate (processor), 48000.6);
+}
+
+TEST (BlockFrame, NewBlockSizeGivesTheSidechainBufferFreshSilence)
+{
+    VX1Processor processor;
+    processor.prepareToPlay (48000.0, 256);
+
+    juce::AudioBuffer<float> buffer (4, 256);
+    for (int channel = 0; channel < 4; ++channel)
+        fillWithNoise (buffer, channel, 80 + channel, 0.5f);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    processor.prepareToPlay (48000.0, 128);
+
+    const auto& sidechain = Access::sidechainBuffer (processor);
+    ASSERT_EQ (sidechain.getNumChannels(), 2);
+    ASSERT_EQ (sidechain.getNumSamples(), 128);
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_EQ (sidechain.findMinMax (channel, 0, 128), juce::Range<float> (0.0f, 0.0f));
+}
+
+TEST (BlockFrame, RebuildDesignsTheCrossoversAtTheOversampledRate)
+{
+    VX1Processor processor;
+    setParameterValue (processor.parameters, "xo1", 10.0f); // 180 Hz
+    setParameterValue (processor.parameters, "xo2", 0.0f);  // 150 Hz, raised to 216.00002 Hz
+    processor.prepareToPlay (44100.0, 256);
+
+    const auto& last = Access::lastCrossoverFrequencies (processor);
+    EXPECT_EQ (last[0], 180.0f);
+    EXPECT_EQ (last[1], 180.0f * 1.2f);
+    EXPECT_EQ (last[2], 2500.0f);
+    EXPECT_EQ (last[3], 14000.0f);
+
+    SvfCoefficients expected;
+    computeCrossoverCoefficients (expected, 176400.0, 180.0f * 1.2f);
+    EXPECT_EQ (Access::crossoverCoefficients (processor)[1].a1, expected.a1);
+    EXPECT_EQ (Access::crossoverCoefficients (processor)[1].a3, expected.a3);
 }
 
 TEST (BlockFrame, PrepareClampsTheFactorChoiceAndTheBlockSize)
