@@ -1,6 +1,7 @@
 #include "processor/BandDynamics.h"
 #include "support/CompressorTestSupport.h"
-#include "support/VX1ProcessorTestAccess.h"
+#include "support/ParameterValues.h"
+#include "support/ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,8 @@ constexpr int numSamples = 8192;
 // A chunk with a loud sine (-20 dB) in every band and a loud detector; lo-fi as given.
 LofiBandContext beginLoudChunk (VX1Processor& processor, int lofiMode, float lofiAmount)
 {
-    setParameterValue (processor, "lofimode", (float) lofiMode);
-    setParameterValue (processor, "lofiamt", lofiAmount);
+    setParameterValue (processor.parameters, "lofimode", (float) lofiMode);
+    setParameterValue (processor.parameters, "lofiamt", lofiAmount);
     auto lofi = Access::beginChunk (processor, numSamples);
     auto& bands = Access::bandBuffer (processor);
 

@@ -1,5 +1,6 @@
 #include "processor/LofiStage.h"
-#include "support/VX1ProcessorTestAccess.h"
+#include "support/ParameterValues.h"
+#include "support/ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +42,8 @@ TEST (LofiChunk, DesignsTheReturnFilterForModeAndAmount)
 {
     VX1Processor processor;
     const double rate = Access::oversampledRate (processor);
-    setParameterValue (processor, "lofimode", 1.0f);
-    setParameterValue (processor, "lofiamt", 100.0f);
+    setParameterValue (processor.parameters, "lofimode", 1.0f);
+    setParameterValue (processor.parameters, "lofiamt", 100.0f);
 
     const auto settings = Access::prepareLofiChunk (processor);
     EXPECT_EQ (settings.mode, 1);
@@ -52,12 +53,12 @@ TEST (LofiChunk, DesignsTheReturnFilterForModeAndAmount)
     EXPECT_NEAR (Access::lofiFilterCutoff (processor), 4480.0f, 0.01f);
     expectCoefficients (Access::lofiFilter (processor), referenceSvf (rate, 4480.0, 1.05));
 
-    setParameterValue (processor, "lofimode", 2.0f);
+    setParameterValue (processor.parameters, "lofimode", 2.0f);
     EXPECT_EQ (Access::prepareLofiChunk (processor).mode, 2);
     EXPECT_NEAR (Access::lofiFilterCutoff (processor), 5000.0f, 0.01f);
     expectCoefficients (Access::lofiFilter (processor), referenceSvf (rate, 5000.0, 0.70710677));
 
-    setParameterValue (processor, "lofimode", 0.0f);
+    setParameterValue (processor.parameters, "lofimode", 0.0f);
     EXPECT_EQ (Access::prepareLofiChunk (processor).mode, 0);
     EXPECT_EQ (Access::lofiFilterCutoff (processor), 20000.0f);
     expectCoefficients (Access::lofiFilter (processor), referenceSvf (rate, 20000.0, 0.70710677));
@@ -67,8 +68,8 @@ TEST (LofiChunk, RedesignsOnlyForACutoffMoveAboveOneHertzOrANewMode)
 {
     VX1Processor processor;
     const double rate = Access::oversampledRate (processor);
-    setParameterValue (processor, "lofimode", 1.0f);
-    setParameterValue (processor, "lofiamt", 100.0f);
+    setParameterValue (processor.parameters, "lofimode", 1.0f);
+    setParameterValue (processor.parameters, "lofiamt", 100.0f);
     Access::prepareLofiChunk (processor);
 
     // 99.99 % moves the SAMPLER cutoff by 0.57 Hz (and Q a little): the design stays.
@@ -85,10 +86,10 @@ TEST (LofiChunk, RedesignsOnlyForACutoffMoveAboveOneHertzOrANewMode)
     expectCoefficients (Access::lofiFilter (processor), referenceSvf (rate, moved, 0.75 + 0.3 * 0.999));
 
     // TAPE at 0.001 % sits within 1 Hz of OFF's 20 kHz, yet the new mode redesigns.
-    setParameterValue (processor, "lofimode", 0.0f);
+    setParameterValue (processor.parameters, "lofimode", 0.0f);
     Access::prepareLofiChunk (processor);
     processor.parameterPointers.lofiamt->store (0.001f);
-    setParameterValue (processor, "lofimode", 2.0f);
+    setParameterValue (processor.parameters, "lofimode", 2.0f);
     Access::prepareLofiChunk (processor);
     EXPECT_EQ (Access::lofiFilterMode (processor), 2);
     EXPECT_LT (Access::lofiFilterCutoff (processor), 20000.0f);
@@ -97,8 +98,8 @@ TEST (LofiChunk, RedesignsOnlyForACutoffMoveAboveOneHertzOrANewMode)
 TEST (LofiBand, InactivePassLeavesEverythingAlone)
 {
     VX1Processor processor;
-    setParameterValue (processor, "lofimode", 1.0f);
-    setParameterValue (processor, "lofiamt", 0.0f);
+    setParameterValue (processor.parameters, "lofimode", 1.0f);
+    setParameterValue (processor.parameters, "lofiamt", 0.0f);
     auto lofi = Access::beginChunk (processor, 64);
     ASSERT_FALSE (lofi.active);
     fillBand (processor, 2, 64);
@@ -118,8 +119,8 @@ TEST (LofiBand, InactivePassLeavesEverythingAlone)
 TEST (LofiBand, SplitsTheBandIntoDryShareAndSaturatedWetShare)
 {
     VX1Processor processor;
-    setParameterValue (processor, "lofimode", 2.0f);
-    setParameterValue (processor, "lofiamt", 20.0f);
+    setParameterValue (processor.parameters, "lofimode", 2.0f);
+    setParameterValue (processor.parameters, "lofiamt", 20.0f);
     constexpr int numSamples = 128;
     auto lofi = Access::beginChunk (processor, numSamples);
     ASSERT_TRUE (lofi.active);
@@ -155,8 +156,8 @@ TEST (LofiBand, SplitsTheBandIntoDryShareAndSaturatedWetShare)
 TEST (LofiBand, SamplerHissDrawsChannelZeroBeforeChannelOne)
 {
     VX1Processor processor;
-    setParameterValue (processor, "lofimode", 1.0f);
-    setParameterValue (processor, "lofiamt", 100.0f);
+    setParameterValue (processor.parameters, "lofimode", 1.0f);
+    setParameterValue (processor.parameters, "lofiamt", 100.0f);
     constexpr int numSamples = 32;
     auto lofi = Access::beginChunk (processor, numSamples);
     fillBand (processor, 1, numSamples);
