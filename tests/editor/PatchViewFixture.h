@@ -10,14 +10,15 @@
 // A processor with a visible, polled patch page of the window's size, driven by synthetic mouse events.
 class PatchViewFixture : public ::testing::Test
 {
-protected:
-    // Counts whole-page repaints; a component only reports repaints to its cached image.
+public:
+    // Counts whole-page repaints; a component only reports repaints to its cached image. Areas that
+    // the buttons repaint for themselves are not the page's.
     struct RepaintCounter : juce::CachedComponentImage
     {
         explicit RepaintCounter (int& countToRaise) : count (countToRaise) {}
         void paint (juce::Graphics&) override {}
         bool invalidateAll() override { ++count; return true; }
-        bool invalidate (const juce::Rectangle<int>&) override { ++count; return true; }
+        bool invalidate (const juce::Rectangle<int>&) override { return true; }
         void releaseResources() override {}
         int& count;
     };
