@@ -20,6 +20,8 @@ struct CableCase
     bool snapshot;
 };
 
+void PrintTo (const CableCase& c, std::ostream* out) { *out << c.name; }
+
 constexpr std::uint32_t compBit (int band) { return routingBit (ModuleId::Comp, band); }
 constexpr std::uint32_t lofiBit (int band) { return routingBit (ModuleId::Lofi, band); }
 

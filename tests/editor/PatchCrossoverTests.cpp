@@ -13,6 +13,8 @@ struct CrossoverCase
     int expectedIndex;
 };
 
+void PrintTo (const CrossoverCase& c, std::ostream* out) { *out << c.name; }
+
 // xo1: 30 40 50 60 70 80 90 100 120 150 180; xo2: 150 200 250 300 400 500 600 700.
 const CrossoverCase crossoverCases[] = {
     // 180 Hz would not stay below 200 / 1.2.

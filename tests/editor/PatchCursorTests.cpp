@@ -9,6 +9,8 @@ struct CursorCase
     juce::MouseCursor::StandardCursorType cursor;
 };
 
+void PrintTo (const CursorCase& c, std::ostream* out) { *out << c.name; }
+
 // Default order and routing: Comp in slot 1 on every band, Lofi in slot 3 on HIGH and AIR only.
 const CursorCase cursorCases[] = {
     { "Knob", PatchViewFixture::knobAt (PatchViewFixture::compSlot), juce::MouseCursor::UpDownResizeCursor },

@@ -11,6 +11,11 @@ struct KnobCase
     float expected;
 };
 
+void PrintTo (const KnobCase& c, std::ostream* out)
+{
+    *out << c.id << " from " << c.start << " dragged " << c.pixelsUp << " px up";
+}
+
 class PatchKnobs : public PatchViewFixture,
                    public ::testing::WithParamInterface<KnobCase>
 {

@@ -11,6 +11,8 @@ struct PollCase
     int expectedRepaints;
 };
 
+void PrintTo (const PollCase& c, std::ostream* out) { *out << c.name; }
+
 class PatchPoll : public PatchViewFixture,
                   public ::testing::WithParamInterface<PollCase>
 {

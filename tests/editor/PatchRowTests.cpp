@@ -12,6 +12,11 @@ struct RowCase
     int expectedSlot;
 };
 
+void PrintTo (const RowCase& c, std::ostream* out)
+{
+    *out << "slot " << c.startSlot << " dragged " << c.pixelsDown << " px down";
+}
+
 class PatchRows : public PatchViewFixture,
                   public ::testing::WithParamInterface<RowCase>
 {

@@ -18,6 +18,9 @@ struct CompactCase
     const char* text;
 };
 
+void PrintTo (const ValueTextCase& c, std::ostream* out) { *out << c.text; }
+void PrintTo (const CompactCase& c, std::ostream* out) { *out << c.text; }
+
 class PatchValueTexts : public ::testing::TestWithParam<ValueTextCase>
 {
 };
