@@ -160,9 +160,9 @@ void drawBackdrop (juce::Graphics& g, int seed)
         entry = &cache.entries.getReference (cache.entries.size() - 1);
     }
 
-    // Scaling by the context's own factor maps the image one to one onto physical pixels.
+    // The entry's own scale, not the context's, makes an image reused within 0.01 still cover the whole page.
     cache.lastImage = entry->image;
-    g.drawImageTransformed (entry->image, juce::AffineTransform::scale (1.0f / scale));
+    g.drawImageTransformed (entry->image, juce::AffineTransform::scale (1.0f / entry->scale));
 }
 
 void paintBackdrop (juce::Graphics& g, int seed)

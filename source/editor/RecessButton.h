@@ -8,7 +8,7 @@ namespace vx::ui
 class RecessButton : public juce::Button
 {
 public:
-    explicit RecessButton (const juce::String& text);
+    explicit RecessButton (const juce::String& buttonText);
 
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
 

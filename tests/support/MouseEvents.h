@@ -1,0 +1,6 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// A synthetic mouse event at a position in the component's own coordinates.
+juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<float> position, int numberOfClicks = 1);
