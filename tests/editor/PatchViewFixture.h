@@ -2,6 +2,7 @@
 
 #include "editor/PatchView.h"
 #include "processor/VX1Processor.h"
+#include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -58,12 +59,7 @@ public:
         p.setValueNotifyingHost (p.convertTo0to1 (value));
     }
 
-    juce::MouseEvent event (juce::Point<float> position, int clicks = 1)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(), position, {}, juce::MouseInputSource::defaultPressure,
-                 0.0f, 0.0f, 0.0f, 0.0f, &view, &view, now, position, now, clicks, false };
-    }
+    juce::MouseEvent event (juce::Point<float> position, int clicks = 1) { return makeMouseEvent (view, position, clicks); }
 
     void press (juce::Point<float> at) { view.mouseDown (event (at)); }
     void dragTo (juce::Point<float> at) { view.mouseDrag (event (at)); }
