@@ -65,7 +65,7 @@ TEST_P (PatchCables, ReleaseFollowsTheCableTable)
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, PatchCables, ::testing::ValuesIn (cableCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 using PatchCableDrags = PatchViewFixture;
 

@@ -63,7 +63,7 @@ TEST_P (PatchCrossovers, DragPicksTheNearestSpacedChoice)
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, PatchCrossovers, ::testing::ValuesIn (crossoverCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 using PatchCrossoverHandles = PatchViewFixture;
 

@@ -36,4 +36,4 @@ TEST_P (PatchCursors, FollowTheFirstRuleThatApplies)
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, PatchCursors, ::testing::ValuesIn (cursorCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });

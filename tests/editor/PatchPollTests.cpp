@@ -53,7 +53,7 @@ TEST_P (PatchPoll, RepaintsOnlyWhenWhatItShowsChanged)
 }
 
 INSTANTIATE_TEST_SUITE_P (Changes, PatchPoll, ::testing::ValuesIn (pollCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 using PatchPolling = PatchViewFixture;
 
