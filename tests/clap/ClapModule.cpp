@@ -42,3 +42,8 @@ void ClapModule::close()
 const clap_plugin_entry_t& ClapModule::entry() { return *loadedEntry; }
 const clap_plugin_factory_t& ClapModule::factory() { return *loadedFactory; }
 const clap_plugin_descriptor_t& ClapModule::descriptor() { return *loadedFactory->get_plugin_descriptor (loadedFactory, 0); }
+
+const void* ClapModule::symbol (const char* name)
+{
+    return dlsym (handle, name);
+}

@@ -16,4 +16,7 @@ public:
     static const clap_plugin_entry_t& entry();
     static const clap_plugin_factory_t& factory();
     static const clap_plugin_descriptor_t& descriptor();
+
+    // The module's exported symbol of that name, or null.
+    static const void* symbol (const char* name);
 };

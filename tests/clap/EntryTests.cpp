@@ -14,6 +14,15 @@ TEST (ClapEntry, CarriesClapVersion127)
     EXPECT_EQ (version.revision, 7u);
 }
 
+TEST (ClapEntry, ModuleExportsClapEntryAlone)
+{
+    EXPECT_EQ (ClapModule::symbol ("clap_entry"), &ClapModule::entry());
+
+    // The processor's entry and the framework stay inside the module.
+    for (const char* name : { "_Z18createPluginFilterv", "_ZN4juce18initialiseJuce_GUIEv", "_ZN4juce6StringC1EPKc" })
+        EXPECT_EQ (ClapModule::symbol (name), nullptr) << name;
+}
+
 TEST (ClapEntry, OffersOnlyThePluginFactory)
 {
     EXPECT_NE (ClapModule::entry().get_factory ("clap.plugin-factory"), nullptr);

@@ -164,6 +164,29 @@ TEST_F (GuiEmbedding, EditorLivesInsideTheHostWindow)
     EXPECT_TRUE (pumpUntil ([this] { return childrenOfParent().empty(); }));
 }
 
+TEST_F (GuiEmbedding, HostScaleEnlargesTheWindow)
+{
+    ASSERT_TRUE (gui->create (plugin->get(), CLAP_WINDOW_API_X11, false));
+    ASSERT_TRUE (gui->set_scale (plugin->get(), 2.0));
+    EXPECT_FALSE (gui->set_scale (plugin->get(), 0.0));
+
+    uint32_t width = 0;
+    uint32_t height = 0;
+    ASSERT_TRUE (gui->get_size (plugin->get(), &width, &height));
+    EXPECT_EQ (width, 1520u);
+    EXPECT_EQ (height, 840u);
+
+    const auto window = hostWindow();
+    ASSERT_TRUE (gui->set_parent (plugin->get(), &window));
+    ASSERT_TRUE (gui->show (plugin->get()));
+    ASSERT_TRUE (pumpUntil ([this] { return childIsMapped (true); }));
+    XWindowAttributes attributes {};
+    XGetWindowAttributes (display, childrenOfParent().front(), &attributes);
+    EXPECT_EQ (attributes.width, 1520);
+    EXPECT_EQ (attributes.height, 840);
+    gui->destroy (plugin->get());
+}
+
 TEST_F (GuiEmbedding, EditorCanBeOpenedAgainAndOutlivedByProcessing)
 {
     const auto window = hostWindow();

@@ -1,8 +1,10 @@
+#include "AllocationCounter.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -281,4 +283,54 @@ TEST (ClapProcess, MissingOrOddHostBuffersAreSurvived)
     bare.in_events = in.get();
     bare.out_events = out.get();
     EXPECT_EQ (plugin.get()->process (plugin.get(), &bare), CLAP_PROCESS_CONTINUE);
+}
+
+// Process runs on a thread of its own, as in a host, with parameter events inside its blocks; neither
+// the wrapper nor anything it calls may take memory from the heap there ("oversample", whose change
+// rebuilds the chain, is left alone).
+TEST (ClapProcess, ProcessOnAnAudioThreadAllocatesNothing)
+{
+    constexpr uint32_t blockSize = 256;
+    constexpr int blocks = 8;
+    TestHost host;
+    PluginInstance plugin (host);
+    ASSERT_TRUE (plugin.activate (44100.0, blockSize));
+
+    AudioBuses buses (2, 2, blockSize * blocks);
+    fillWithSine (buses.mainInput, 220.0, 44100.0, 0.5f);
+    fillWithSine (buses.sidechain, 55.0, 44100.0, 0.5f);
+    std::vector<InputEvents> events (blocks);
+    events[1].addParameterValue (17, "output", -20.0);
+    events[2].addParameterValue (0, "comp", 80.0);
+    events[2].addParameterValue (200, "mix", 50.0);
+    events[5].addParameterValue (255, "aphase", 1.0);
+    events[6].addParameterValue (3, "xo2", 6.0);
+    events[6].addParameterValue (100, "lowcut", 2.0);
+    OutputEvents out;
+
+    std::vector<std::unique_ptr<ProcessCall>> calls;
+    for (uint32_t block = 0; block < static_cast<uint32_t> (blocks); ++block)
+        calls.push_back (buses.prepare (block * blockSize, blockSize, events[block], out));
+
+    int allocations = -1;
+    std::thread audioThread ([&]
+    {
+        const AllocationCounter counter;
+
+        for (const auto& call : calls)
+            plugin.get()->process (plugin.get(), &call->process);
+
+        allocations = counter.count();
+    });
+    audioThread.join();
+
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (plugin.valueOf ("lowcut"), 2.0);
+
+    // The counter does see the module's allocations: a parameter text is built on the heap.
+    const AllocationCounter probe;
+    char text[32] {};
+    plugin.params().value_to_text (plugin.get(), expectedParameterId ("comp"), 50.0, text, sizeof (text));
+    EXPECT_GT (probe.count(), 0);
+    EXPECT_TRUE (allFinite (buses.mainOutput));
 }

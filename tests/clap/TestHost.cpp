@@ -262,8 +262,8 @@ AudioBuses::AudioBuses (uint32_t mainChannels, uint32_t sidechainChannels, uint3
 {
 }
 
-clap_process_status AudioBuses::process (const PluginInstance& plugin, uint32_t offset, uint32_t frames,
-                                         const InputEvents& in, OutputEvents& out, bool withSidechain)
+std::unique_ptr<ProcessCall> AudioBuses::prepare (uint32_t offset, uint32_t frames, const InputEvents& in,
+                                                  OutputEvents& out, bool withSidechain)
 {
     const auto pointersInto = [offset] (std::vector<std::vector<float>>& channels)
     {
@@ -275,30 +275,34 @@ clap_process_status AudioBuses::process (const PluginInstance& plugin, uint32_t 
         return pointers;
     };
 
-    auto inputPointers = pointersInto (mainInput);
-    auto sidechainPointers = pointersInto (sidechain);
-    auto outputPointers = pointersInto (mainOutput);
+    auto call = std::make_unique<ProcessCall>();
+    call->inputPointers = pointersInto (mainInput);
+    call->sidechainPointers = pointersInto (sidechain);
+    call->outputPointers = pointersInto (mainOutput);
 
-    clap_audio_buffer_t inputs[2] {};
-    inputs[0].data32 = inputPointers.data();
-    inputs[0].channel_count = static_cast<uint32_t> (inputPointers.size());
-    inputs[1].data32 = sidechainPointers.data();
-    inputs[1].channel_count = static_cast<uint32_t> (sidechainPointers.size());
+    call->inputs[0].data32 = call->inputPointers.data();
+    call->inputs[0].channel_count = static_cast<uint32_t> (call->inputPointers.size());
+    call->inputs[1].data32 = call->sidechainPointers.data();
+    call->inputs[1].channel_count = static_cast<uint32_t> (call->sidechainPointers.size());
+    call->output.data32 = call->outputPointers.data();
+    call->output.channel_count = static_cast<uint32_t> (call->outputPointers.size());
 
-    clap_audio_buffer_t output {};
-    output.data32 = outputPointers.data();
-    output.channel_count = static_cast<uint32_t> (outputPointers.size());
+    call->process.steady_time = offset;
+    call->process.frames_count = frames;
+    call->process.audio_inputs = call->inputs;
+    call->process.audio_inputs_count = withSidechain ? 2 : 1;
+    call->process.audio_outputs = &call->output;
+    call->process.audio_outputs_count = 1;
+    call->process.in_events = in.get();
+    call->process.out_events = out.get();
+    return call;
+}
 
-    clap_process_t call {};
-    call.steady_time = offset;
-    call.frames_count = frames;
-    call.audio_inputs = inputs;
-    call.audio_inputs_count = withSidechain ? 2 : 1;
-    call.audio_outputs = &output;
-    call.audio_outputs_count = 1;
-    call.in_events = in.get();
-    call.out_events = out.get();
-    return plugin.get()->process (plugin.get(), &call);
+clap_process_status AudioBuses::process (const PluginInstance& plugin, uint32_t offset, uint32_t frames,
+                                         const InputEvents& in, OutputEvents& out, bool withSidechain)
+{
+    const auto call = prepare (offset, frames, in, out, withSidechain);
+    return plugin.get()->process (plugin.get(), &call->process);
 }
 
 void fillWithSine (std::vector<std::vector<float>>& channels, double frequency, double sampleRate, float amplitude)

@@ -3,6 +3,7 @@
 #include "ClapAbi.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -123,12 +124,27 @@ private:
     int restartsServed = 0;
 };
 
+// One process call's arguments, pointing into the buses it was made from.
+struct ProcessCall
+{
+    std::vector<float*> inputPointers;
+    std::vector<float*> sidechainPointers;
+    std::vector<float*> outputPointers;
+    clap_audio_buffer_t inputs[2] {};
+    clap_audio_buffer_t output {};
+    clap_process_t process {};
+};
+
 // Audio for process calls: a main input and output pair and a side chain, each channel a vector.
 struct AudioBuses
 {
     AudioBuses (uint32_t mainChannels, uint32_t sidechainChannels, uint32_t frames);
 
-    // Runs one process call over `frames` samples starting at sample `offset` of the buses.
+    // The call over `frames` samples starting at sample `offset` of the buses.
+    std::unique_ptr<ProcessCall> prepare (uint32_t offset, uint32_t frames, const InputEvents& in, OutputEvents& out,
+                                          bool withSidechain = true);
+
+    // Runs one process call made by `prepare`.
     clap_process_status process (const PluginInstance& plugin, uint32_t offset, uint32_t frames,
                                  const InputEvents& in, OutputEvents& out, bool withSidechain = true);
 

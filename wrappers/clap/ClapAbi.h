@@ -313,11 +313,6 @@ typedef struct clap_plugin_state
     bool (CLAP_ABI* load) (const clap_plugin_t* plugin, const clap_istream_t* stream);
 } clap_plugin_state_t;
 
-typedef struct clap_host_state
-{
-    void (CLAP_ABI* mark_dirty) (const clap_host_t* host);
-} clap_host_state_t;
-
 /* Extension "clap.audio-ports" */
 
 #define CLAP_EXT_AUDIO_PORTS "clap.audio-ports"

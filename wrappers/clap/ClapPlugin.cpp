@@ -20,11 +20,9 @@ namespace vx::clap
 {
 namespace
 {
-// Set while a change from the host (an event or a loaded state) is applied on this thread, so the
-// change is not sent back to the host as if the editor had made it.
-thread_local bool applyingHostChange = false;
-
+// The host's timer is JUCE's message loop: often enough that repaints and timers run smoothly.
 constexpr uint32_t timerPeriodMs = 10;
+// Far more editor changes than a host leaves waiting between two process or flush calls.
 constexpr size_t outputQueueCapacity = 1024;
 
 bool pluginInit (const clap_plugin_t* plugin) { return ClapPlugin::from (plugin).init(); }
@@ -40,6 +38,7 @@ const void* pluginGetExtension (const clap_plugin_t* plugin, const char* id)
 {
     return ClapPlugin::from (plugin).isInitialised() ? findExtension (id) : nullptr;
 }
+
 bool pluginActivate (const clap_plugin_t* plugin, double sampleRate, uint32_t, uint32_t maxFrames)
 {
     return ClapPlugin::from (plugin).activate (sampleRate, maxFrames);
@@ -256,8 +255,16 @@ void ClapPlugin::applyEvent (const clap_event_header_t& event)
     if (parameter.getValue() == normalised)
         return;
 
-    const juce::ScopedValueSetter<bool> fromHost (applyingHostChange, true);
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        const juce::ScopedValueSetter<bool> fromHost (applyingHostChangeOnMainThread, true);
+        parameter.setValueNotifyingHost (normalised);
+        return;
+    }
+
+    applyingHostChangeOnAudioThread = true;
     parameter.setValueNotifyingHost (normalised);
+    applyingHostChangeOnAudioThread = false;
 }
 
 void ClapPlugin::flushParameters (const clap_input_events_t* in, const clap_output_events_t* out)
@@ -357,7 +364,7 @@ bool ClapPlugin::loadState (const clap_istream_t& stream)
         valuesBefore.push_back (parameters->parameterAt (index).getValue());
 
     {
-        const juce::ScopedValueSetter<bool> fromHost (applyingHostChange, true);
+        const juce::ScopedValueSetter<bool> fromHost (applyingHostChangeOnMainThread, true);
         processor->setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
     }
 
@@ -412,26 +419,27 @@ void ClapPlugin::requestParameterFlush()
         hostParams->request_flush (&host);
 }
 
+bool ClapPlugin::isChangeFromEditor (int parameterIndex) const
+{
+    return parameterIndex >= 0 && juce::MessageManager::existsAndIsCurrentThread() && ! applyingHostChangeOnMainThread;
+}
+
 void ClapPlugin::audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue)
 {
-    if (applyingHostChange || parameterIndex < 0)
-        return;
-
-    const auto index = static_cast<uint32_t> (parameterIndex);
-
-    if (! juce::MessageManager::existsAndIsCurrentThread())
+    if (isChangeFromEditor (parameterIndex))
     {
-        outputQueue->markChanged (index);
-        return;
+        outputQueue->pushValue (static_cast<uint32_t> (parameterIndex), newValue);
+        requestParameterFlush();
     }
-
-    outputQueue->pushValue (index, newValue);
-    requestParameterFlush();
+    else if (parameterIndex >= 0 && ! juce::MessageManager::existsAndIsCurrentThread() && ! applyingHostChangeOnAudioThread)
+    {
+        outputQueue->markChanged (static_cast<uint32_t> (parameterIndex));
+    }
 }
 
 void ClapPlugin::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex)
 {
-    if (applyingHostChange || parameterIndex < 0 || ! juce::MessageManager::existsAndIsCurrentThread())
+    if (! isChangeFromEditor (parameterIndex))
         return;
 
     outputQueue->pushGestureBegin (static_cast<uint32_t> (parameterIndex));
@@ -440,7 +448,7 @@ void ClapPlugin::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor
 
 void ClapPlugin::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex)
 {
-    if (applyingHostChange || parameterIndex < 0 || ! juce::MessageManager::existsAndIsCurrentThread())
+    if (! isChangeFromEditor (parameterIndex))
         return;
 
     outputQueue->pushGestureEnd (static_cast<uint32_t> (parameterIndex));

@@ -32,7 +32,6 @@ public:
     void onMainThread();
 
     bool isInitialised() const noexcept { return processor != nullptr; }
-    bool isActive() const noexcept { return active; }
     juce::AudioProcessor& getProcessor() noexcept { return *processor; }
     const ClapParameters& getParameters() const noexcept { return *parameters; }
     EditorEmbedding& getEditor() noexcept { return editor; }
@@ -55,6 +54,7 @@ private:
     void sendParameterChanges (const clap_output_events_t* out);
     void noteLatencyFromAudioThread();
     void requestParameterFlush();
+    bool isChangeFromEditor (int parameterIndex) const;
 
     void audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue) override;
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override;
@@ -73,6 +73,12 @@ private:
     std::unique_ptr<ClapParameters> parameters;
     std::unique_ptr<ParameterOutputQueue> outputQueue;
     EditorEmbedding editor;
+
+    // Set while a change from the host (an event or a loaded state) is being applied, so the parameter's
+    // notification is not sent back as if the editor had made it. One flag per side: the main thread's
+    // is touched by it alone, and CLAP never runs two audio-side calls at once.
+    bool applyingHostChangeOnMainThread = false;
+    std::atomic<bool> applyingHostChangeOnAudioThread { false };
 
     size_t layoutIndex = 0;
     bool active = false;

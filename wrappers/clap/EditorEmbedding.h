@@ -15,7 +15,6 @@ class EditorEmbedding
 public:
     bool create (juce::AudioProcessor& processor);
     void destroy();
-    bool exists() const noexcept { return editor != nullptr; }
 
     bool setScale (double scale);
     bool getSize (uint32_t& width, uint32_t& height) const;
