@@ -24,7 +24,7 @@ TEST_F (ClapExtensions, OffersEveryExtensionItImplements)
 TEST_F (ClapExtensions, UnknownIdsGiveNull)
 {
     for (const char* id : { "", "clap.params.draft", "clap.voice-info", "clap.posix-fd-support", "clap.thread-pool",
-                            "clap.preset-load", "clap.track-info" })
+                            "clap.preset-load" })
         EXPECT_EQ (plugin.get()->get_extension (plugin.get(), id), nullptr) << id;
 
     EXPECT_EQ (plugin.get()->get_extension (plugin.get(), nullptr), nullptr);
