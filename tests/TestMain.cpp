@@ -3,7 +3,7 @@
 
 namespace
 {
-// The parameter tree, attachments and timers need a message manager for the whole run.
+// The parameter tree, attachments, timers and VST3 hosting need a message manager for the whole run.
 class JuceEnvironment : public ::testing::Environment
 {
 public:
