@@ -89,6 +89,8 @@ public:
     std::atomic<std::uint32_t> moduleOrder { defaultModuleOrder };
 
 private:
+    friend struct VX1ProcessorTestAccess;
+
     static BusesProperties makeBuses();
     void rebuildForOversampling (int index);
     void processCore (juce::dsp::AudioBlock<float> mainBlock, juce::dsp::AudioBlock<float> sidechainBlock);
