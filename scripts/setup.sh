@@ -10,7 +10,8 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev
     fonts-dejavu-core fontconfig-config
     libgtest-dev libbenchmark-dev
-    xvfb xauth x11-utils imagemagick
+    libx11-dev
+    xvfb xauth x11-utils imagemagick xdotool
 )
 
 missing=()

@@ -1,11 +1,171 @@
+#include "processor/Levels.h"
+#include "processor/SplitStage.h"
 #include "processor/VX1Processor.h"
 
-void VX1Processor::prepareToPlay (double rate, int blockSize)
+#include <cmath>
+
+namespace
 {
-    sampleRate = rate;
-    maxBlockSize = std::max (blockSize, 1);
+// A bus's channel count within the host buffer: a buffer shorter than the layout never gets read past its end.
+int countChannelsInBuffer (const juce::AudioBuffer<float>& buffer, int channelOffset, int busChannels) noexcept
+{
+    return juce::jlimit (0, busChannels, buffer.getNumChannels() - channelOffset);
+}
+} // namespace
+
+int VX1Processor::readOversamplingIndex() const noexcept
+{
+    return juce::jlimit (0, 2, static_cast<int> (parameterPointers.oversample->load()));
 }
 
-void VX1Processor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+void VX1Processor::prepareToPlay (double rate, int largestBlockSize)
 {
+    sampleRate = rate;
+    maxBlockSize = std::max (largestBlockSize, 1);
+
+    for (size_t column = 0; column < oversamplingExponents.size(); ++column)
+        for (auto& row : oversamplers)
+            row[column]->initProcessing ((size_t) maxBlockSize);
+
+    if (sidechainBuffer.getNumChannels() != 2 || sidechainBuffer.getNumSamples() != maxBlockSize)
+    {
+        juce::AudioBuffer<float> fresh (2, maxBlockSize);
+        fresh.clear();
+        sidechainBuffer = std::move (fresh);
+    }
+
+    if (std::abs (irSampleRate - rate) > 0.5)
+    {
+        designImpulseResponses (rate);
+        irSampleRate = rate;
+    }
+
+    rebuildForOversampling (readOversamplingIndex());
+
+    mixSmoother.setCurrentAndTargetValue (parameterPointers.mix->load() * 0.01f);
+    inputGainSmoother.setCurrentAndTargetValue (decibelsToGainFloored (parameterPointers.input->load()));
+    outputGainSmoother.setCurrentAndTargetValue (decibelsToGainFloored (parameterPointers.output->load()));
+    autoGainSmoother.setCurrentAndTargetValue (0.0f);
+}
+
+void VX1Processor::rebuildForOversampling (int index)
+{
+    oversamplingIndex = index;
+    const int factor = 1 << oversamplingExponents[(size_t) index];
+    oversampledRate = factor * sampleRate;
+
+    for (size_t column = 0; column < oversamplingExponents.size(); ++column)
+        for (auto& row : oversamplers)
+            row[column]->reset();
+
+    interBandStates = {};
+
+    designLoudFilters();
+    for (auto* section : { &loudPeak[0], &loudPeak[1], &loudShelf[0], &loudShelf[1] })
+        section->clearState();
+    loudBandPassStates = {};
+
+    lastCrossoverFrequencies = getCrossoverFrequencies();
+    for (size_t crossover = 0; crossover < crossoverCoefficients.size(); ++crossover)
+        computeCrossoverCoefficients (crossoverCoefficients[crossover], oversampledRate, lastCrossoverFrequencies[crossover]);
+
+    crossoverStates = {};
+    detectorStates = {};
+    sidechainFilterFrequency = -1.0f;
+    detectorPower = 0.0f;
+
+    for (auto& band : bandStates)
+        band.fill (BandCompressorState {});
+
+    lofiStates = {};
+    lofiFilterCutoff = -1.0f;
+    lofiFilterMode = -1;
+    dcBlockerStates = {};
+
+    for (auto& channel : phaseShifters)
+        for (auto& section : channel)
+            section.clearState();
+
+    lowCutStates = {};
+    phaseShifterFrequency = -1.0f;
+
+    const int shortRamp = (int) std::floor (0.03 * oversampledRate);
+    mixSmoother.reset (shortRamp);
+    inputGainSmoother.reset (shortRamp);
+    outputGainSmoother.reset (shortRamp);
+    autoGainSmoother.reset ((int) std::floor (0.1 * oversampledRate));
+
+    // Work buffers only ever grow, so switching back to a smaller factor allocates nothing here.
+    const int oversampledBlockSize = maxBlockSize * factor;
+    bandBuffer.setSize (10, oversampledBlockSize, false, false, true);
+    dryBuffer.setSize (2, oversampledBlockSize, false, false, true);
+    lofiReturnBuffer.setSize (2, oversampledBlockSize, false, false, true);
+    lofiWetBuffer.setSize (10, oversampledBlockSize, false, false, true);
+    lofiGainBuffer.setSize (10, oversampledBlockSize, false, false, true);
+    lofiReturnFilterStates = {};
+    detectorBuffer.setSize (3, oversampledBlockSize, false, false, true);
+
+    loadImpulseResponses (index, oversampledBlockSize);
+
+    const float latency = oversamplers[0][(size_t) index]->getLatencyInSamples();
+    setLatencySamples (static_cast<int> (std::round (latency)));
+}
+
+void VX1Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int numChannels = std::min (countChannelsInBuffer (buffer, 0, getMainBusNumOutputChannels()), 2);
+    const int numSamples = buffer.getNumSamples();
+
+    if (numChannels == 0 || numSamples == 0)
+        return;
+
+    if (const int index = readOversamplingIndex(); index != oversamplingIndex)
+        rebuildForOversampling (index);
+
+    std::array<const float*, 2> sidechainInputs {};
+    int numSidechainInputs = 0;
+
+    if (getBusCount (true) > 1)
+    {
+        if (const auto* bus = getBus (true, 1); bus != nullptr && bus->isEnabled())
+        {
+            const int offset = getChannelIndexInProcessBlockBuffer (true, 1, 0);
+            numSidechainInputs = std::min (countChannelsInBuffer (buffer, offset, bus->getNumberOfChannels()), 2);
+
+            for (int channel = 0; channel < numSidechainInputs; ++channel)
+                sidechainInputs[(size_t) channel] = buffer.getReadPointer (offset + channel);
+        }
+    }
+
+    juce::AudioBuffer<float> mainBus (buffer.getArrayOfWritePointers(), numChannels, numSamples);
+    juce::dsp::AudioBlock<float> mainBlock (mainBus);
+    juce::dsp::AudioBlock<float> sidechainBlock (sidechainBuffer);
+    auto& mainOversampler = *oversamplers[0][(size_t) oversamplingIndex];
+    auto& sidechainOversampler = *oversamplers[1][(size_t) oversamplingIndex];
+
+    for (int start = 0; start < numSamples; start += maxBlockSize)
+    {
+        const int n = std::min (maxBlockSize, numSamples - start);
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            if (numSidechainInputs == 0)
+                sidechainBuffer.clear (channel, 0, n);
+            else
+                sidechainBuffer.copyFrom (channel, 0, sidechainInputs[(size_t) std::min (channel, numSidechainInputs - 1)] + start, n);
+        }
+
+        auto mainChunk = mainBlock.getSubBlock ((size_t) start, (size_t) n);
+
+        // The oversampler hands back both of its channels; a mono bus must only see its own.
+        auto upMain = mainOversampler.processSamplesUp (mainChunk).getSubsetChannelBlock (0, (size_t) numChannels);
+        auto upSide = sidechainOversampler.processSamplesUp (sidechainBlock.getSubBlock (0, (size_t) n));
+
+        processCore (upMain, upSide);
+        mainOversampler.processSamplesDown (mainChunk);
+    }
+
+    applyDither (mainBus, numChannels, numSamples);
 }

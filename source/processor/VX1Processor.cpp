@@ -71,6 +71,11 @@ bool VX1Processor::isBusesLayoutSupported (const BusesLayout& layout) const
 
 float VX1Processor::getCrossoverFrequency (int index) const noexcept
 {
+    return getCrossoverFrequencies()[(size_t) juce::jlimit (0, numCrossovers - 1, index)];
+}
+
+std::array<float, numCrossovers> VX1Processor::getCrossoverFrequencies() const noexcept
+{
     const std::array<std::atomic<float>*, numCrossovers> raw { parameterPointers.xo1, parameterPointers.xo2,
                                                                parameterPointers.xo3, parameterPointers.xo4 };
     std::array<float, numCrossovers> chosen {};
@@ -82,8 +87,7 @@ float VX1Processor::getCrossoverFrequency (int index) const noexcept
         chosen[crossover] = table.values[choice];
     }
 
-    const auto spaced = spaceCrossoverFrequencies (chosen);
-    return spaced[(size_t) juce::jlimit (0, numCrossovers - 1, index)];
+    return spaceCrossoverFrequencies (chosen);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

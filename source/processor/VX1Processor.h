@@ -79,6 +79,8 @@ public:
 
     // Crossover `index` (0 to 3) in Hz after the spacing rule; safe on any thread.
     float getCrossoverFrequency (int index) const noexcept;
+    // All four crossovers from one read of each choice.
+    std::array<float, numCrossovers> getCrossoverFrequencies() const noexcept;
 
     // Packs, validates and stores the module order.
     void setModuleOrder (const std::array<std::int8_t, numModules>& order);
@@ -92,9 +94,16 @@ private:
     friend struct VX1ProcessorTestAccess;
 
     static BusesProperties makeBuses();
+    int readOversamplingIndex() const noexcept;
     void rebuildForOversampling (int index);
     void processCore (juce::dsp::AudioBlock<float> mainBlock, juce::dsp::AudioBlock<float> sidechainBlock);
     void applyDither (juce::AudioBuffer<float>& mainBus, int numChannels, int numSamples);
+
+    // Multiband core: per-chunk coefficient updates and the split stage.
+    void updateCrossoverCoefficients();
+    void updateDetectorFilter();
+    void processSplitStage (const juce::dsp::AudioBlock<float>& mainBlock, const juce::dsp::AudioBlock<float>& sidechainBlock,
+                            const CompressorSnapshot& compressor, bool sidechainPresent);
 
     // Lo-fi stage: settings and return filter per chunk, and the pass over one band.
     LofiSettings prepareLofiChunk();

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "processor/LofiState.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+
+// Cutoff (Hz) and Q of the low-pass that the lo-fi return runs its summed wet share through.
+struct LofiFilterShape
+{
+    float cutoff = 20000.0f;
+    float q = 0.70710677f;
+};
+
+// Mode 0 OFF, 1 SAMPLER, 2 TAPE (clamped); amount is "lofiamt" in percent.
+LofiSettings makeLofiSettings (int mode, float amount, float oversampledRate) noexcept;
+LofiFilterShape makeLofiFilterShape (int mode, float amount) noexcept;
+
+// Zero stays zero whatever the bias; dividing by sqrt (drive) keeps the level from rising with the drive.
+inline float saturateNormalised (float x, float drive, float bias) noexcept
+{
+    return (std::tanh (x * drive + bias) - std::tanh (bias)) / std::sqrt (drive);
+}
+
+// One sample of one band channel through the lo-fi function; the hiss draws from `random`.
+inline float processLofiSample (LofiChannelState& state, const LofiSettings& settings, juce::Random& random, float a) noexcept
+{
+    if (settings.mode != 1)
+        return saturateNormalised (a, settings.drive, settings.bias);
+
+    const float magnitude = std::abs (a);
+    const float envelopeCoefficient = magnitude > state.envelope ? settings.envelopeAttack : settings.envelopeRelease;
+    state.envelope = (1.0f - envelopeCoefficient) * magnitude + envelopeCoefficient * state.envelope;
+
+    // Quiet passages are driven harder than loud ones; unity at an envelope of 0.1.
+    const float levelGain = (0.1f * settings.levelDrive + 1.0f) / (settings.levelDrive * state.envelope + 1.0f);
+    float y = saturateNormalised (levelGain * a, settings.drive, settings.bias);
+
+    if (settings.crush > 0.0f)
+    {
+        const float quantised = std::round (settings.steps * y) / settings.steps;
+        state.holdPhase += settings.holdStep;
+
+        if (state.holdPhase >= 1.0f)
+        {
+            state.heldValue = quantised;
+            state.holdPhase -= 1.0f;
+        }
+
+        y = state.heldValue + (quantised - state.heldValue) * (1.0f - settings.crush);
+    }
+
+    if (settings.hiss > 0.0f)
+        y += (random.nextFloat() - 0.5f) * settings.hiss * (4.0f * state.envelope + 0.2f);
+
+    return y;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "processor/ChunkSnapshot.h"
+
+#include <cmath>
+#include <initializer_list>
+
+// One-pole coefficient of a time constant, worked out in double.
+inline float onePoleCoefficient (double seconds, double rate)
+{
+    return static_cast<float> (std::exp (-1.0 / (seconds * rate)));
+}
+
+// Threshold -40 a dB and ratio 1 + 7 a^1.5 for "comp" = 100 a, default attack and release,
+// no "dynamic" lift, full side-chain amount, DUAL detection.
+inline CompressorSnapshot makeSnapshot (double compPercent, bool softKnee, double rate = 88200.0)
+{
+    const double a = compPercent / 100.0;
+    CompressorSnapshot snapshot;
+    snapshot.threshold = static_cast<float> (-40.0 * a);
+    snapshot.slope = static_cast<float> (1.0 / (1.0 + 7.0 * std::pow (a, 1.5)) - 1.0);
+    snapshot.kneeWidth = softKnee ? 12.0f : 0.0f;
+    snapshot.attackCoefficient = onePoleCoefficient (0.015, rate);
+    snapshot.releaseCoefficient = onePoleCoefficient (0.27, rate);
+    snapshot.coefficient10ms = onePoleCoefficient (0.01, rate);
+    snapshot.coefficient200ms = onePoleCoefficient (0.2, rate);
+    snapshot.dynamic = 0.0f;
+    snapshot.coefficient2s = onePoleCoefficient (2.0, rate);
+    snapshot.sidechainAmount = 1.0f;
+    snapshot.stereoMode = StereoMode::Dual;
+    snapshot.coefficient12ms = onePoleCoefficient (0.012, rate);
+    snapshot.coefficient1500us = onePoleCoefficient (0.0015, rate);
+    return snapshot;
+}
+
+// The band's modules in order, with the flags the routing walk sets for them.
+inline BandRoute makeRoute (std::initializer_list<ModuleId> modules)
+{
+    BandRoute route;
+
+    for (auto module : modules)
+    {
+        route.modules[(size_t) route.count++] = module;
+        route.hasComp = route.hasComp || module == ModuleId::Comp;
+        route.hasAttack = route.hasAttack || module == ModuleId::Attack;
+        route.hasRelease = route.hasRelease || module == ModuleId::Release;
+    }
+
+    return route;
+}
