@@ -1,5 +1,5 @@
 #include "processor/InterBandStages.h"
-#include "support/VX1ProcessorTestAccess.h"
+#include "support/ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "processor/MinimumPhaseDesign.h"
 #include "processor/LofiResponses.h"
 #include "support/ReferenceFilters.h"
-#include "support/VX1ProcessorTestAccess.h"
+#include "support/ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,9 @@ protected:
     void SetUp() override
     {
         Access::prepareOutputStages (processor, rate, chunk);
-        computeSvfCoefficients (Access::lofiFilter (processor), rate, 5000.0, 0.8);
+        SvfCoefficients lowPass;
+        computeSvfCoefficients (lowPass, rate, 5000.0, 0.8);
+        Access::setLofiFilter (processor, lowPass);
 
         juce::Random random (3);
         for (auto* buffer : { &Access::lofiWetBuffer (processor), &Access::lofiGainBuffer (processor) })

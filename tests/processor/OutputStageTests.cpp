@@ -1,6 +1,6 @@
 #include "processor/OutputFilterDesigns.h"
 #include "support/ReferenceFilters.h"
-#include "support/VX1ProcessorTestAccess.h"
+#include "support/ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
