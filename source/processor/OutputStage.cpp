@@ -1,28 +1,142 @@
+#include "processor/OutputFilterDesigns.h"
 #include "processor/VX1Processor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// New coefficients for a running section; its states carry over.
+void setCoefficients (BiquadSection& section, const BiquadSection& design) noexcept
+{
+    section.b0 = design.b0;
+    section.b1 = design.b1;
+    section.b2 = design.b2;
+    section.a1 = design.a1;
+    section.a2 = design.a2;
+}
+
+int readChoice (const std::atomic<float>* parameter, int lastIndex) noexcept
+{
+    return juce::jlimit (0, lastIndex, static_cast<int> (parameter->load()));
+}
+} // namespace
 
 void VX1Processor::designLoudFilters()
 {
+    const auto peak = designLoudPeak (oversampledRate);
+    const auto shelf = designLoudShelf (oversampledRate);
+    loudPeak = { peak, peak };
+    loudShelf = { shelf, shelf };
+    loudBandPassStates = {};
+    computeSvfCoefficients (loudBandPass, oversampledRate, 160.0, 0.9);
 }
 
 OutputSettings VX1Processor::prepareOutputChunk()
 {
-    return {};
+    OutputSettings settings;
+    settings.autoSub = parameterPointers.autosub->load() > 0.5f;
+    settings.mask = parameterPointers.mask->load() > 0.5f;
+    settings.upward = parameterPointers.upward->load() / 100.0f;
+    settings.loud = parameterPointers.loud->load() > 0.5f;
+    settings.analogPhase = parameterPointers.aphase->load() > 0.5f;
+
+    const float phaseFrequency = parameterPointers.afreq->load();
+    const int phaseShift = readChoice (parameterPointers.ashift, 2);
+    settings.secondPhaseSection = phaseShift == 2;
+
+    if (settings.analogPhase
+        && (std::abs (phaseFrequency - phaseShifterFrequency) > 0.05f || phaseShift != phaseShifterShift))
+    {
+        phaseShifterFrequency = phaseFrequency;
+        phaseShifterShift = phaseShift;
+
+        const double frequency = limitPhaseFrequency (phaseFrequency, oversampledRate);
+        const auto first = phaseShift == 0 ? designFirstOrderAllPass (frequency, oversampledRate)
+                                           : designSecondOrderAllPass (frequency, oversampledRate);
+        const auto second = designSecondOrderAllPass (frequency, oversampledRate);
+
+        for (auto& channel : phaseShifters)
+        {
+            setCoefficients (channel[0], first);
+            setCoefficients (channel[1], second);
+        }
+    }
+
+    const float fs = (float) oversampledRate;
+    settings.lowCutChoice = readChoice (parameterPointers.lowcut, 3);
+    settings.lowCutCoefficient = std::exp (-(10.0f * (float) settings.lowCutChoice) * 6.2831855f / fs);
+    settings.dcBlockerCoefficient = std::exp (-31.415928f / fs);
+    return settings;
 }
 
-// Until the output stages exist the band sum leaves through the output gain alone.
-void VX1Processor::processOutputStage (juce::dsp::AudioBlock<float>& mainBlock, const OutputSettings&,
-                                       StereoMode, bool, int numSamples)
+void VX1Processor::processOutputStage (juce::dsp::AudioBlock<float>& mainBlock, const OutputSettings& settings,
+                                       StereoMode stereoMode, bool lofiReturnRan, int numSamples)
 {
+    const int numChannels = std::min ((int) mainBlock.getNumChannels(), 2);
+    const bool midSide = stereoMode == StereoMode::MidSide;
+    const float* const* bands = bandBuffer.getArrayOfReadPointers();
+    const float* const* dry = dryBuffer.getArrayOfReadPointers();
+    const float* const* lofiReturn = lofiReturnBuffer.getArrayOfReadPointers();
+    const std::array<float*, 2> outputs { mainBlock.getChannelPointer (0), mainBlock.getChannelPointer ((size_t) numChannels - 1) };
+
     for (int i = 0; i < numSamples; ++i)
     {
         const float outputGain = outputGainSmoother.getNextValue();
+        const float mix = mixSmoother.getNextValue();
+        std::array<float, 2> y {};
 
-        for (size_t channel = 0; channel < mainBlock.getNumChannels(); ++channel)
+        for (int c = 0; c < 2; ++c)
         {
-            float sum = 0.0f;
-            for (int band = 0; band < numBands; ++band)
-                sum += bandBuffer.getSample (2 * band + (int) channel, i);
-            mainBlock.setSample ((int) channel, i, sum * outputGain);
+            float wet = bands[c][i] + bands[2 + c][i] + bands[4 + c][i] + bands[6 + c][i] + bands[8 + c][i];
+            if (lofiReturnRan)
+                wet += lofiReturn[c][i];
+            y[(size_t) c] = (1.0f - mix) * dry[c][i] + mix * wet;
+        }
+
+        if (midSide)
+            y = { y[1] + y[0], y[0] - y[1] };
+
+        if (settings.loud)
+        {
+            for (int c = 0; c < 2; ++c)
+            {
+                // The side input is band 0 in left/right terms, after the inter-band stages.
+                const float lowBand = ! midSide ? bands[c][i]
+                                    : c == 0    ? bands[0][i] + bands[1][i]
+                                                : bands[0][i] - bands[1][i];
+                const float drive = 0.3f * std::tanh (3.0f * lowBand) + 1.5f * std::abs (lowBand);
+                auto& states = loudBandPassStates[(size_t) c];
+                const float body = processSvf (loudBandPass, states[0], states[1], drive).band;
+                const float z = loudPeak[(size_t) c].processSample (loudShelf[(size_t) c].processSample (y[(size_t) c] + 0.35f * body));
+                y[(size_t) c] = 0.84f * z;
+            }
+        }
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto& dc = dcBlockerStates[(size_t) c];
+            float v = y[(size_t) c] - dc.previousInput + settings.dcBlockerCoefficient * dc.previousOutput;
+            dc.previousInput = y[(size_t) c];
+            dc.previousOutput = v;
+
+            if (settings.analogPhase)
+            {
+                v = phaseShifters[(size_t) c][0].processSample (v);
+                if (settings.secondPhaseSection)
+                    v = phaseShifters[(size_t) c][1].processSample (v);
+            }
+
+            if (settings.lowCutChoice > 0)
+            {
+                auto& lowCut = lowCutStates[(size_t) c];
+                const float w = settings.lowCutCoefficient * (lowCut.previousOutput + v - lowCut.previousInput);
+                lowCut.previousInput = v;
+                lowCut.previousOutput = w;
+                v = w;
+            }
+
+            outputs[(size_t) c][i] = v * outputGain;
         }
     }
 }
