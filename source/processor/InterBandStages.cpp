@@ -1,5 +1,6 @@
 #include "processor/InterBandStages.h"
 
+#include "processor/CompressorSnapshot.h"
 #include "processor/Levels.h"
 #include "processor/VX1Processor.h"
 
@@ -8,7 +9,7 @@
 
 InterBandCoefficients computeInterBandCoefficients (float oversampledRate) noexcept
 {
-    const auto coefficient = [oversampledRate] (float seconds) { return std::exp (-1.0f / (seconds * oversampledRate)); };
+    const auto coefficient = [oversampledRate] (float seconds) { return computeOnePoleCoefficient (seconds, oversampledRate); };
     return { coefficient (0.02f), coefficient (0.015f), coefficient (0.25f),
              coefficient (0.12f), coefficient (0.06f), coefficient (2.0f) };
 }

@@ -19,9 +19,14 @@ struct RateAndFactor
     int oversample;
 };
 
+int factorOf (const RateAndFactor& setting)
+{
+    return 1 << oversamplingExponents[(size_t) setting.oversample];
+}
+
 std::string describe (const ::testing::TestParamInfo<RateAndFactor>& info)
 {
-    return std::to_string ((int) info.param.rate) + "Hz_" + std::to_string (2 << (info.param.oversample == 2 ? 3 : info.param.oversample)) + "X";
+    return std::to_string ((int) info.param.rate) + "Hz_" + std::to_string (factorOf (info.param)) + "X";
 }
 
 // Three seconds of noise, then a three-second logarithmic sweep from 20 Hz to 20 kHz, on both channels.
@@ -110,7 +115,7 @@ TEST_P (EndToEnd, ToneComesOutDelayedByTheReportedLatencyAndTheCrossoverAllPasse
     setParameterValue (processor.parameters, "mix", 0.0f);
     const double rate = GetParam().rate;
     processor.prepareToPlay (rate, 512);
-    const double oversampledRate = rate * (2 << (GetParam().oversample == 2 ? 3 : GetParam().oversample));
+    const double oversampledRate = rate * factorOf (GetParam());
 
     for (double frequency : { 200.0, 1000.0, 4000.0 })
     {
