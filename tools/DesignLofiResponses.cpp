@@ -29,7 +29,7 @@ struct ControlPoint
     bool listed; // listed points are checked and corrected; the others only shape the curve
 };
 
-struct ResponseSpec
+struct TableRequirements
 {
     const char* name;
     int length;
@@ -312,13 +312,13 @@ void fadeTail (std::vector<double>& response, int lastAudibleEntry)
 }
 
 // Keeps the decay's end exact: the last audible entry reaches 1e-6, nothing after it does.
-void settleDecay (std::vector<double>& response, const ResponseSpec& spec)
+void settleDecay (std::vector<double>& response, const TableRequirements& table)
 {
-    auto& last = response[(size_t) spec.lastAudibleEntry];
+    auto& last = response[(size_t) table.lastAudibleEntry];
     if (std::abs (last) < 1.01e-6)
         last = last < 0.0 ? -1.01e-6 : 1.01e-6;
 
-    for (size_t n = (size_t) spec.lastAudibleEntry + 1; n < response.size(); ++n)
+    for (size_t n = (size_t) table.lastAudibleEntry + 1; n < response.size(); ++n)
         response[n] = std::clamp (response[n], -0.99e-6, 0.99e-6);
 
     response.back() = 0.0;
@@ -328,15 +328,15 @@ void settleDecay (std::vector<double>& response, const ResponseSpec& spec)
 // correction per listed frequency: a cosine at that frequency under a half-Hann window of four
 // periods (at least 40 entries, at most up to the last audible entry), starting after the given
 // entries, so each correction is a local bump that leaves the first entries and the decay alone.
-void correctListedMagnitudes (std::vector<double>& response, const ResponseSpec& spec)
+void correctListedMagnitudes (std::vector<double>& response, const TableRequirements& table)
 {
     std::vector<ControlPoint> listed;
-    for (const auto& point : spec.points)
+    for (const auto& point : table.points)
         if (point.listed)
             listed.push_back (point);
 
     const size_t count = listed.size();
-    const size_t first = spec.firstEntries.size();
+    const size_t first = table.firstEntries.size();
     const auto spectrumAt = [&] (const std::vector<double>& values, double frequency)
     {
         Complex sum;
@@ -360,7 +360,7 @@ void correctListedMagnitudes (std::vector<double>& response, const ResponseSpec&
             residuals[i] = std::pow (10.0, listed[i].decibels / 20.0) - std::abs (value);
 
             const double periods = 4.0 * storedRate / listed[i].frequency;
-            const size_t length = (size_t) std::clamp (periods, 40.0, (double) (spec.lastAudibleEntry - (int) first));
+            const size_t length = (size_t) std::clamp (periods, 40.0, (double) (table.lastAudibleEntry - (int) first));
             const double w = 2.0 * pi * listed[i].frequency / storedRate;
             auto& basis = bases[i];
             basis.assign (response.size(), 0.0);
@@ -382,44 +382,44 @@ void correctListedMagnitudes (std::vector<double>& response, const ResponseSpec&
 }
 
 // Minimum phase of the target, the given first entries with their compensation, and the fade.
-std::vector<double> makeBaseResponse (const ResponseSpec& spec, const std::vector<ControlPoint>& points)
+std::vector<double> makeBaseResponse (const TableRequirements& table, const std::vector<ControlPoint>& points)
 {
-    auto response = makeMinimumPhaseResponse (makeTargetMagnitudes (points, spec.gridSize), spec.gridSize, spec.length);
-    compensateFixedEntries (response, spec.firstEntries, points);
-    fadeTail (response, spec.lastAudibleEntry);
+    auto response = makeMinimumPhaseResponse (makeTargetMagnitudes (points, table.gridSize), table.gridSize, table.length);
+    compensateFixedEntries (response, table.firstEntries, points);
+    fadeTail (response, table.lastAudibleEntry);
     return response;
 }
 
-void clampToBounds (std::vector<double>& response, const ResponseSpec& spec)
+void clampToBounds (std::vector<double>& response, const TableRequirements& table)
 {
-    const double firstEntry = spec.firstEntries.front();
-    for (size_t n = spec.firstEntries.size(); n < response.size(); ++n)
+    const double firstEntry = table.firstEntries.front();
+    for (size_t n = table.firstEntries.size(); n < response.size(); ++n)
     {
-        const double bound = n < 10 ? 0.99 * firstEntry : 0.999 * spec.laterBound;
+        const double bound = n < 10 ? 0.99 * firstEntry : 0.999 * table.laterBound;
         response[n] = std::clamp (response[n], -bound, bound);
     }
 }
 
-std::vector<double> design (const ResponseSpec& spec)
+std::vector<double> design (const TableRequirements& table)
 {
     // The fade changes the lowest listed frequencies; moving their control points makes up for it.
-    auto points = spec.points;
+    auto points = table.points;
     for (int round = 0; round < 8; ++round)
     {
-        const auto response = makeBaseResponse (spec, points);
+        const auto response = makeBaseResponse (table, points);
         for (size_t i = 0; i < points.size(); ++i)
             if (points[i].listed && points[i].frequency < 1000.0)
-                points[i].decibels -= magnitudeInDecibels (response, points[i].frequency) - spec.points[i].decibels;
+                points[i].decibels -= magnitudeInDecibels (response, points[i].frequency) - table.points[i].decibels;
     }
 
-    auto response = makeBaseResponse (spec, points);
+    auto response = makeBaseResponse (table, points);
     for (int round = 0; round < 4; ++round)
     {
-        correctListedMagnitudes (response, spec);
-        clampToBounds (response, spec);
+        correctListedMagnitudes (response, table);
+        clampToBounds (response, table);
     }
-    correctListedMagnitudes (response, spec);
-    settleDecay (response, spec);
+    correctListedMagnitudes (response, table);
+    settleDecay (response, table);
     return response;
 }
 
@@ -447,7 +447,7 @@ void printTable (const char* name, const std::vector<double>& response)
 }
 
 // Reports the listed magnitudes and checks every promise of the table as it will be stored.
-bool check (const ResponseSpec& spec, const std::vector<double>& designed)
+bool check (const TableRequirements& table, const std::vector<double>& designed)
 {
     std::vector<double> stored (designed.size());
     for (size_t n = 0; n < stored.size(); ++n)
@@ -456,34 +456,34 @@ bool check (const ResponseSpec& spec, const std::vector<double>& designed)
     bool good = true;
     const auto fail = [&] (const char* what)
     {
-        std::fprintf (stderr, "%s: %s\n", spec.name, what);
+        std::fprintf (stderr, "%s: %s\n", table.name, what);
         good = false;
     };
 
-    for (const auto& point : spec.points)
+    for (const auto& point : table.points)
     {
         if (! point.listed)
             continue;
         const double decibels = magnitudeInDecibels (stored, point.frequency);
-        std::fprintf (stderr, "%s %8.0f Hz: wanted %+7.2f dB, got %+7.3f dB\n", spec.name, point.frequency,
+        std::fprintf (stderr, "%s %8.0f Hz: wanted %+7.2f dB, got %+7.3f dB\n", table.name, point.frequency,
                       point.decibels, decibels);
         if (std::abs (decibels - point.decibels) > 0.05)
             fail ("a listed magnitude is off");
     }
 
-    for (size_t n = 0; n < spec.firstEntries.size(); ++n)
-        if ((float) stored[n] != (float) spec.firstEntries[n])
+    for (size_t n = 0; n < table.firstEntries.size(); ++n)
+        if ((float) stored[n] != (float) table.firstEntries[n])
             fail ("a given first entry changed");
 
     for (size_t n = 1; n < stored.size(); ++n)
-        if (std::abs (stored[n]) >= stored[0] || (n >= 10 && std::abs (stored[n]) > spec.laterBound))
+        if (std::abs (stored[n]) >= stored[0] || (n >= 10 && std::abs (stored[n]) > table.laterBound))
             fail ("an entry exceeds its bound");
 
     int lastAudible = 0;
     for (size_t n = 0; n < stored.size(); ++n)
         if (std::abs (stored[n]) >= 1.0e-6)
             lastAudible = (int) n;
-    if (lastAudible != spec.lastAudibleEntry || stored.back() != 0.0)
+    if (lastAudible != table.lastAudibleEntry || stored.back() != 0.0)
         fail ("the decay does not end where it should");
 
     return good;
@@ -492,7 +492,7 @@ bool check (const ResponseSpec& spec, const std::vector<double>& designed)
 
 int main()
 {
-    const ResponseSpec sampler {
+    const TableRequirements sampler {
         "samplerResponse", 4096,
         { 1.0297837, 0.027122397, -0.14432552, 0.11728562, -0.107460104, 0.093839124 },
         0.05, 3991,
@@ -503,7 +503,7 @@ int main()
         1 << 16
     };
 
-    const ResponseSpec tape {
+    const TableRequirements tape {
         "tapeResponse", 16384,
         { 0.5869863, 0.41178566, -0.10100568, 0.043457158, 0.0022453573, 0.014852765 },
         0.032, 16239,

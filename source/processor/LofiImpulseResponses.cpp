@@ -25,7 +25,7 @@ void VX1Processor::loadImpulseResponses (int index, int oversampledBlockSize)
     tapeConvolution.loadImpulseResponse (std::move (tapeCopy), oversampledRate, Convolution::Stereo::no,
                                          Convolution::Trim::no, Convolution::Normalise::no);
 
-    const juce::dsp::ProcessSpec spec { oversampledRate, (juce::uint32) oversampledBlockSize, 2 };
-    samplerConvolution.prepare (spec);
-    tapeConvolution.prepare (spec);
+    const juce::dsp::ProcessSpec processSpec { oversampledRate, (juce::uint32) oversampledBlockSize, 2 };
+    samplerConvolution.prepare (processSpec);
+    tapeConvolution.prepare (processSpec);
 }
