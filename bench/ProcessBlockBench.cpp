@@ -7,14 +7,53 @@ namespace
 {
 constexpr double hostRate = 48000.0;
 constexpr int blockSize = 512;
+constexpr std::uint32_t everyModuleInEveryBand = 0x1FFFFFF;
 
-// processBlock on stereo blocks with default parameters; "realtime" is seconds of audio per second of CPU.
-void processBlockAtFactor (benchmark::State& state)
+enum class Setup
+{
+    defaults,
+    allRoutedHeavyLofi,
+    everythingSampler,
+    everythingTape
+};
+
+void setPlainValue (VX1Processor& processor, const char* id, float value)
+{
+    auto* parameter = processor.parameters.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+void applySetup (VX1Processor& processor, Setup setup)
+{
+    if (setup == Setup::defaults)
+        return;
+
+    processor.routingMask = everyModuleInEveryBand;
+
+    if (setup == Setup::allRoutedHeavyLofi)
+    {
+        setPlainValue (processor, "lofimode", 1.0f);
+        setPlainValue (processor, "lofiamt", 100.0f);
+        return;
+    }
+
+    setPlainValue (processor, "lofimode", setup == Setup::everythingSampler ? 1.0f : 2.0f);
+    setPlainValue (processor, "autosub", 1.0f);
+    setPlainValue (processor, "mask", 1.0f);
+    setPlainValue (processor, "upward", 100.0f);
+    setPlainValue (processor, "loud", 1.0f);
+    setPlainValue (processor, "aphase", 1.0f);
+    setPlainValue (processor, "ashift", 2.0f);
+    setPlainValue (processor, "lowcut", 3.0f);
+}
+
+// processBlock on stereo blocks; "realtime" is seconds of audio per second of CPU.
+void processBlockAtFactor (benchmark::State& state, Setup setup)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     VX1Processor processor;
-    auto* oversample = processor.parameters.getParameter ("oversample");
-    oversample->setValueNotifyingHost (oversample->convertTo0to1 ((float) state.range (0)));
+    applySetup (processor, setup);
+    setPlainValue (processor, "oversample", (float) state.range (0));
     processor.prepareToPlay (hostRate, blockSize);
 
     juce::AudioBuffer<float> noise (4, blockSize), buffer (4, blockSize);
@@ -35,8 +74,16 @@ void processBlockAtFactor (benchmark::State& state)
 
     state.counters["realtime"] = benchmark::Counter ((double) state.iterations() * blockSize / hostRate, benchmark::Counter::kIsRate);
 }
+
+void everyFactor (benchmark::internal::Benchmark* bench)
+{
+    bench->Arg (0)->Arg (1)->Arg (2)->ArgName ("oversampleChoice")->Unit (benchmark::kMicrosecond);
+}
 } // namespace
 
-BENCHMARK (processBlockAtFactor)->Arg (0)->Arg (1)->Arg (2)->ArgName ("oversampleChoice")->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (processBlockAtFactor, defaults, Setup::defaults)->Apply (everyFactor);
+BENCHMARK_CAPTURE (processBlockAtFactor, allRoutedHeavyLofi, Setup::allRoutedHeavyLofi)->Apply (everyFactor);
+BENCHMARK_CAPTURE (processBlockAtFactor, everythingSampler, Setup::everythingSampler)->Apply (everyFactor);
+BENCHMARK_CAPTURE (processBlockAtFactor, everythingTape, Setup::everythingTape)->Apply (everyFactor);
 
 BENCHMARK_MAIN();

@@ -62,6 +62,9 @@ void VX1Processor::processInterBandStages (const OutputSettings& settings, const
     }
 
     const auto c = computeInterBandCoefficients ((float) oversampledRate);
+    // Automatic Sub reads powers only; the levels cost a log each, so they are taken only for the stages that read them.
+    const bool upward = settings.upward > 0.0f;
+    const bool readsFastLevels = settings.mask || upward;
     float* const* bands = bandBuffer.getArrayOfWritePointers();
     float* const* lofiGains = lofiGainBuffer.getArrayOfWritePointers();
 
@@ -78,8 +81,12 @@ void VX1Processor::processInterBandStages (const OutputSettings& settings, const
             state.fastPower = (1.0f - c.coefficient20ms) * power + c.coefficient20ms * state.fastPower;
             state.slowPower = c.coefficient2s * state.slowPower + (1.0f - c.coefficient2s) * power;
             fastPowers[band] = state.fastPower;
-            fastLevels[band] = powerToDecibels (2.0f * state.fastPower);
-            slowLevels[band] = powerToDecibels (2.0f * state.slowPower);
+
+            if (readsFastLevels)
+                fastLevels[band] = powerToDecibels (2.0f * state.fastPower);
+
+            if (upward)
+                slowLevels[band] = powerToDecibels (2.0f * state.slowPower);
         }
 
         if (settings.autoSub)
@@ -104,7 +111,7 @@ void VX1Processor::processInterBandStages (const OutputSettings& settings, const
             }
         }
 
-        if (settings.upward > 0.0f)
+        if (upward)
         {
             for (size_t band = 0; band < numBands; ++band)
             {

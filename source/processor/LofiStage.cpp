@@ -83,6 +83,7 @@ void VX1Processor::processLofiBand (LofiBandContext& context, int band)
 
     context.appliedFlags[(size_t) band] = true;
     const auto& settings = context.settings;
+    const auto saturation = makeSaturationConstants (settings.drive, settings.bias);
 
     for (int channel = 0; channel < 2; ++channel)
     {
@@ -95,7 +96,7 @@ void VX1Processor::processLofiBand (LofiBandContext& context, int band)
         for (int i = 0; i < context.numSamples; ++i)
         {
             const float a = bandSamples[i];
-            wetSamples[i] = processLofiSample (state, settings, lofiRandom, a) * settings.wet;
+            wetSamples[i] = processLofiSample (state, settings, saturation, lofiRandom, a) * settings.wet;
             gainSamples[i] = 1.0f;
             bandSamples[i] = (1.0f - settings.wet) * a;
         }

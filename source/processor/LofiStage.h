@@ -17,17 +17,34 @@ struct LofiFilterShape
 LofiSettings makeLofiSettings (int mode, float amount, float oversampledRate) noexcept;
 LofiFilterShape makeLofiFilterShape (int mode, float amount) noexcept;
 
+// tanh (bias) and sqrt (drive) for a whole chunk, so the per-sample path pays for one tanh only.
+struct SaturationConstants
+{
+    float drive, bias, biasOffset, driveRoot;
+};
+
+inline SaturationConstants makeSaturationConstants (float drive, float bias) noexcept
+{
+    return { drive, bias, std::tanh (bias), std::sqrt (drive) };
+}
+
 // Zero stays zero whatever the bias; dividing by sqrt (drive) keeps the level from rising with the drive.
+inline float saturateNormalised (float x, const SaturationConstants& constants) noexcept
+{
+    return (std::tanh (x * constants.drive + constants.bias) - constants.biasOffset) / constants.driveRoot;
+}
+
 inline float saturateNormalised (float x, float drive, float bias) noexcept
 {
-    return (std::tanh (x * drive + bias) - std::tanh (bias)) / std::sqrt (drive);
+    return saturateNormalised (x, makeSaturationConstants (drive, bias));
 }
 
 // One sample of one band channel through the lo-fi function; the hiss draws from `random`.
-inline float processLofiSample (LofiChannelState& state, const LofiSettings& settings, juce::Random& random, float a) noexcept
+inline float processLofiSample (LofiChannelState& state, const LofiSettings& settings, const SaturationConstants& saturation,
+                                juce::Random& random, float a) noexcept
 {
     if (settings.mode != 1)
-        return saturateNormalised (a, settings.drive, settings.bias);
+        return saturateNormalised (a, saturation);
 
     const float magnitude = std::abs (a);
     const float envelopeCoefficient = magnitude > state.envelope ? settings.envelopeAttack : settings.envelopeRelease;
@@ -35,7 +52,7 @@ inline float processLofiSample (LofiChannelState& state, const LofiSettings& set
 
     // Quiet passages are driven harder than loud ones; unity at an envelope of 0.1.
     const float levelGain = (0.1f * settings.levelDrive + 1.0f) / (settings.levelDrive * state.envelope + 1.0f);
-    float y = saturateNormalised (levelGain * a, settings.drive, settings.bias);
+    float y = saturateNormalised (levelGain * a, saturation);
 
     if (settings.crush > 0.0f)
     {
@@ -55,4 +72,9 @@ inline float processLofiSample (LofiChannelState& state, const LofiSettings& set
         y += (random.nextFloat() - 0.5f) * settings.hiss * (4.0f * state.envelope + 0.2f);
 
     return y;
+}
+
+inline float processLofiSample (LofiChannelState& state, const LofiSettings& settings, juce::Random& random, float a) noexcept
+{
+    return processLofiSample (state, settings, makeSaturationConstants (settings.drive, settings.bias), random, a);
 }

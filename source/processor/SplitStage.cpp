@@ -6,6 +6,42 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+// Left and right in the first two lanes: both channels take one pass through the same crossover arithmetic.
+using ChannelPair = float __attribute__ ((vector_size (16)));
+using PairSplitStates = std::array<BasicLinkwitzRileyState<ChannelPair>, 10>;
+
+constexpr std::array<float LinkwitzRileyState::*, 6> integrators { &LinkwitzRileyState::inputIc1, &LinkwitzRileyState::inputIc2,
+                                                                   &LinkwitzRileyState::lowIc1, &LinkwitzRileyState::lowIc2,
+                                                                   &LinkwitzRileyState::highIc1, &LinkwitzRileyState::highIc2 };
+constexpr std::array<ChannelPair BasicLinkwitzRileyState<ChannelPair>::*, 6> pairIntegrators {
+    &BasicLinkwitzRileyState<ChannelPair>::inputIc1, &BasicLinkwitzRileyState<ChannelPair>::inputIc2,
+    &BasicLinkwitzRileyState<ChannelPair>::lowIc1, &BasicLinkwitzRileyState<ChannelPair>::lowIc2,
+    &BasicLinkwitzRileyState<ChannelPair>::highIc1, &BasicLinkwitzRileyState<ChannelPair>::highIc2
+};
+
+PairSplitStates packStates (const std::array<BandSplitStates, 2>& channels) noexcept
+{
+    PairSplitStates packed {};
+
+    for (size_t split = 0; split < packed.size(); ++split)
+        for (size_t field = 0; field < integrators.size(); ++field)
+            packed[split].*pairIntegrators[field] = ChannelPair { channels[0][split].*integrators[field],
+                                                                  channels[1][split].*integrators[field], 0.0f, 0.0f };
+
+    return packed;
+}
+
+void unpackStates (const PairSplitStates& packed, std::array<BandSplitStates, 2>& channels) noexcept
+{
+    for (size_t split = 0; split < packed.size(); ++split)
+        for (size_t field = 0; field < integrators.size(); ++field)
+            for (size_t channel = 0; channel < 2; ++channel)
+                channels[channel][split].*integrators[field] = (packed[split].*pairIntegrators[field])[channel];
+}
+} // namespace
+
 void computeCrossoverCoefficients (SvfCoefficients& coefficients, double rate, double frequency) noexcept
 {
     const double f = frequency < 10.0 ? 10.0 : std::min (frequency, 0.45 * rate);
@@ -49,6 +85,7 @@ void VX1Processor::processSplitStage (const juce::dsp::AudioBlock<float>& mainBl
 
     const float powerCoefficient = compressor.coefficient12ms;
     const bool midSide = compressor.stereoMode == StereoMode::MidSide;
+    auto pairStates = packStates (crossoverStates);
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -72,15 +109,19 @@ void VX1Processor::processSplitStage (const juce::dsp::AudioBlock<float>& mainBl
         if (midSide)
             x = { (x[0] + x[1]) * 0.5f, (x[0] - x[1]) * 0.5f };
 
-        for (int channel = 0; channel < 2; ++channel)
+        std::array<ChannelPair, numBands> split;
+        splitIntoBands (pairStates, crossoverCoefficients, ChannelPair { x[0], x[1], 0.0f, 0.0f }, split);
+
+        for (int band = 0; band < numBands; ++band)
         {
-            BandSamples split;
-            splitIntoBands (crossoverStates[(size_t) channel], crossoverCoefficients, x[(size_t) channel], split);
-
-            for (int band = 0; band < numBands; ++band)
-                bands[2 * band + channel][i] = split[(size_t) band];
-
-            dry[channel][i] = split[0] + split[1] + split[2] + split[3] + split[4];
+            bands[2 * band][i] = split[(size_t) band][0];
+            bands[2 * band + 1][i] = split[(size_t) band][1];
         }
+
+        const ChannelPair sum = split[0] + split[1] + split[2] + split[3] + split[4];
+        dry[0][i] = sum[0];
+        dry[1][i] = sum[1];
     }
+
+    unpackStates (pairStates, crossoverStates);
 }

@@ -20,18 +20,20 @@ void computeCrossoverCoefficients (SvfCoefficients& coefficients, double rate, d
 // The side chain counts for a chunk only when it carries more than a trace of signal.
 bool hasSidechainSignal (const juce::dsp::AudioBlock<float>& sidechainBlock, int numSamples) noexcept;
 
-inline float passThroughAllPass (LinkwitzRileyState& state, const SvfCoefficients& coefficients, float x) noexcept
+template <typename Sample>
+inline Sample passThroughAllPass (BasicLinkwitzRileyState<Sample>& state, const SvfCoefficients& coefficients, Sample x) noexcept
 {
-    float low, high;
+    Sample low, high;
     splitLinkwitzRiley (state, coefficients, x, low, high);
     return low + high;
 }
 
 // One sample into five bands, low to high; their sum is an all-pass of x.
-inline void splitIntoBands (BandSplitStates& states, const CrossoverCoefficients& crossovers, float x,
-                            BandSamples& bands) noexcept
+template <typename Sample>
+inline void splitIntoBands (std::array<BasicLinkwitzRileyState<Sample>, 10>& states, const CrossoverCoefficients& crossovers,
+                            Sample x, std::array<Sample, numBands>& bands) noexcept
 {
-    float rest0, rest1, rest2;
+    Sample rest0, rest1, rest2;
     splitLinkwitzRiley (states[0], crossovers[0], x, bands[0], rest0);
     splitLinkwitzRiley (states[1], crossovers[1], rest0, bands[1], rest1);
     splitLinkwitzRiley (states[2], crossovers[2], rest1, bands[2], rest2);

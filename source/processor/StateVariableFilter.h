@@ -10,35 +10,44 @@ struct SvfCoefficients
     float a3 = 0.0f;
 };
 
-// Integrator states of the input, low and high stages of one Linkwitz-Riley split.
-struct LinkwitzRileyState
+// Integrator states of the input, low and high stages of one Linkwitz-Riley split. Sample is float,
+// or a vector of floats when several channels run side by side through the same filter.
+template <typename Sample>
+struct BasicLinkwitzRileyState
 {
-    float inputIc1 = 0.0f, inputIc2 = 0.0f;
-    float lowIc1 = 0.0f, lowIc2 = 0.0f;
-    float highIc1 = 0.0f, highIc2 = 0.0f;
+    Sample inputIc1 {}, inputIc2 {};
+    Sample lowIc1 {}, lowIc2 {};
+    Sample highIc1 {}, highIc2 {};
 };
+
+using LinkwitzRileyState = BasicLinkwitzRileyState<float>;
 
 // Designs in double and stores in float; the frequency is held between 10 Hz and 0.45 x rate.
 void computeSvfCoefficients (SvfCoefficients& coefficients, double rate, double frequency, double q) noexcept;
 
-struct SvfOutputs
+template <typename Sample>
+struct BasicSvfOutputs
 {
-    float low, band, high;
+    Sample low, band, high;
 };
 
+using SvfOutputs = BasicSvfOutputs<float>;
+
 // One sample through the filter; band is the unity-gain band-pass k x b.
-inline SvfOutputs processSvf (const SvfCoefficients& c, float& ic1, float& ic2, float x) noexcept
+template <typename Sample>
+inline BasicSvfOutputs<Sample> processSvf (const SvfCoefficients& c, Sample& ic1, Sample& ic2, Sample x) noexcept
 {
-    const float d = x - ic2;
-    const float b = c.a1 * ic1 + c.a2 * d;
-    const float l = ic2 + c.a2 * ic1 + c.a3 * d;
+    const Sample d = x - ic2;
+    const Sample b = c.a1 * ic1 + c.a2 * d;
+    const Sample l = ic2 + c.a2 * ic1 + c.a3 * d;
     ic1 = 2.0f * b - ic1;
     ic2 = 2.0f * l - ic2;
     return { l, c.k * b, x - c.k * b - l };
 }
 
 // Fourth-order Linkwitz-Riley split; low + high is an all-pass of x.
-inline void splitLinkwitzRiley (LinkwitzRileyState& s, const SvfCoefficients& c, float x, float& low, float& high) noexcept
+template <typename Sample>
+inline void splitLinkwitzRiley (BasicLinkwitzRileyState<Sample>& s, const SvfCoefficients& c, Sample x, Sample& low, Sample& high) noexcept
 {
     const auto input = processSvf (c, s.inputIc1, s.inputIc2, x);
     low = processSvf (c, s.lowIc1, s.lowIc2, input.low).low;
