@@ -25,7 +25,8 @@ void ScopedAllocationCounter::recordAllocation() noexcept
         ++activeCounter->count;
 }
 
-#if defined(__GLIBC__)
+// Sanitizers intercept the malloc family themselves; their builds count operator new alone.
+#if defined(__GLIBC__) && ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
 extern "C"
 {
 void* __libc_malloc (std::size_t);
