@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -94,6 +95,27 @@ protected:
         return (attributes.map_state != IsUnmapped) == mapped;
     }
 
+    // Embeds the created editor in the host window, shows it and waits until it is mapped there.
+    ::testing::AssertionResult showInHostWindow()
+    {
+        const auto window = hostWindow();
+
+        if (! gui->set_parent (plugin->get(), &window) || ! gui->show (plugin->get()))
+            return ::testing::AssertionFailure() << "the editor was not embedded and shown";
+
+        if (! pumpUntil ([this] { return childIsMapped (true); }))
+            return ::testing::AssertionFailure() << "the editor's window was never mapped";
+
+        return ::testing::AssertionSuccess();
+    }
+
+    std::pair<int, int> embeddedSize()
+    {
+        XWindowAttributes attributes {};
+        XGetWindowAttributes (display, childrenOfParent().front(), &attributes);
+        return { attributes.width, attributes.height };
+    }
+
     clap_window_t hostWindow() const
     {
         clap_window_t window {};
@@ -147,15 +169,8 @@ TEST_F (GuiEmbedding, EditorHasItsFixedSize)
 TEST_F (GuiEmbedding, EditorLivesInsideTheHostWindow)
 {
     ASSERT_TRUE (gui->create (plugin->get(), CLAP_WINDOW_API_X11, false));
-    const auto window = hostWindow();
-    ASSERT_TRUE (gui->set_parent (plugin->get(), &window));
-    ASSERT_TRUE (gui->show (plugin->get()));
-
-    ASSERT_TRUE (pumpUntil ([this] { return childIsMapped (true); }));
-    XWindowAttributes attributes {};
-    XGetWindowAttributes (display, childrenOfParent().front(), &attributes);
-    EXPECT_EQ (attributes.width, 760);
-    EXPECT_EQ (attributes.height, 420);
+    ASSERT_TRUE (showInHostWindow());
+    EXPECT_EQ (embeddedSize(), std::make_pair (760, 420));
 
     ASSERT_TRUE (gui->hide (plugin->get()));
     EXPECT_TRUE (pumpUntil ([this] { return childIsMapped (false); }));
@@ -176,27 +191,17 @@ TEST_F (GuiEmbedding, HostScaleEnlargesTheWindow)
     EXPECT_EQ (width, 1520u);
     EXPECT_EQ (height, 840u);
 
-    const auto window = hostWindow();
-    ASSERT_TRUE (gui->set_parent (plugin->get(), &window));
-    ASSERT_TRUE (gui->show (plugin->get()));
-    ASSERT_TRUE (pumpUntil ([this] { return childIsMapped (true); }));
-    XWindowAttributes attributes {};
-    XGetWindowAttributes (display, childrenOfParent().front(), &attributes);
-    EXPECT_EQ (attributes.width, 1520);
-    EXPECT_EQ (attributes.height, 840);
+    ASSERT_TRUE (showInHostWindow());
+    EXPECT_EQ (embeddedSize(), std::make_pair (1520, 840));
     gui->destroy (plugin->get());
 }
 
 TEST_F (GuiEmbedding, EditorCanBeOpenedAgainAndOutlivedByProcessing)
 {
-    const auto window = hostWindow();
-
     for (int round = 0; round < 2; ++round)
     {
         ASSERT_TRUE (gui->create (plugin->get(), CLAP_WINDOW_API_X11, false));
-        ASSERT_TRUE (gui->set_parent (plugin->get(), &window));
-        ASSERT_TRUE (gui->show (plugin->get()));
-        ASSERT_TRUE (pumpUntil ([this] { return childIsMapped (true); }));
+        ASSERT_TRUE (showInHostWindow());
         gui->destroy (plugin->get());
     }
 
@@ -210,10 +215,7 @@ TEST_F (GuiEmbedding, EditorCanBeOpenedAgainAndOutlivedByProcessing)
 TEST_F (GuiEmbedding, PluginDestroyedWithItsEditorOpen)
 {
     ASSERT_TRUE (gui->create (plugin->get(), CLAP_WINDOW_API_X11, false));
-    const auto window = hostWindow();
-    ASSERT_TRUE (gui->set_parent (plugin->get(), &window));
-    ASSERT_TRUE (gui->show (plugin->get()));
-    ASSERT_TRUE (pumpUntil ([this] { return childIsMapped (true); }));
+    ASSERT_TRUE (showInHostWindow());
 
     plugin.reset();
     XSync (display, False);
