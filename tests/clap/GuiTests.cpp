@@ -19,9 +19,7 @@ protected:
     void SetUp() override
     {
         display = XOpenDisplay (nullptr);
-
-        if (display == nullptr)
-            GTEST_SKIP() << "no X display";
+        ASSERT_NE (display, nullptr) << "no X display (CTest runs these tests under Xvfb)";
 
         // A desktop's window manager has made these atoms; JUCE's windows look them up but never make
         // them, and a bare X server answers their use with a fatal BadAtom.
