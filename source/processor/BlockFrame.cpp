@@ -51,7 +51,7 @@ void VX1Processor::prepareToPlay (double rate, int largestBlockSize)
 void VX1Processor::rebuildForOversampling (int index)
 {
     oversamplingIndex = index;
-    const int factor = 1 << oversamplingExponents[(size_t) index];
+    const int factor = oversamplingFactor ((size_t) index);
     oversampledRate = factor * sampleRate;
 
     for (size_t column = 0; column < oversamplingExponents.size(); ++column)
@@ -105,7 +105,7 @@ void VX1Processor::rebuildForOversampling (int index)
     lofiReturnFilterStates = {};
     detectorBuffer.setSize (3, oversampledBlockSize, false, false, true);
 
-    loadImpulseResponses (index, oversampledBlockSize);
+    selectLofiEngines (index);
 
     const float latency = oversamplers[0][(size_t) index]->getLatencyInSamples();
     setLatencySamples (static_cast<int> (std::round (latency)));
