@@ -5,61 +5,58 @@
 
 namespace
 {
-// accumulator += a x b over numBins complex values.
-void multiplyAccumulate (std::complex<float>* accumulator, const std::complex<float>* a, const std::complex<float>* b,
+// sum += x * h over numBins complex values held as real and imaginary arrays.
+void multiplyAccumulate (float* __restrict sumReal, float* __restrict sumImaginary, const float* __restrict xReal,
+                         const float* __restrict xImaginary, const float* __restrict hReal, const float* __restrict hImaginary,
                          size_t numBins) noexcept
 {
-    auto* sum = reinterpret_cast<float*> (accumulator);
-    const auto* x = reinterpret_cast<const float*> (a);
-    const auto* y = reinterpret_cast<const float*> (b);
-
-    for (size_t i = 0; i < 2 * numBins; i += 2)
+    for (size_t bin = 0; bin < numBins; ++bin)
     {
-        const float xr = x[i], xi = x[i + 1], yr = y[i], yi = y[i + 1];
-        sum[i] += xr * yr - xi * yi;
-        sum[i + 1] += xr * yi + xi * yr;
+        sumReal[bin] += xReal[bin] * hReal[bin] - xImaginary[bin] * hImaginary[bin];
+        sumImaginary[bin] += xReal[bin] * hImaginary[bin] + xImaginary[bin] * hReal[bin];
     }
 }
 } // namespace
 
 void LofiConvolution::Stage::prepare (const PartitionedSpectra& stageSpectra)
 {
-    spectra = stageSpectra.numPartitions > 0 ? &stageSpectra : nullptr;
-    const auto partition = (size_t) size();
-    const auto stride = spectra != nullptr ? spectra->binStride : 0;
-    const auto numPartitions = spectra != nullptr ? (size_t) spectra->numPartitions : 0;
+    spectra = &stageSpectra;
+    const auto partition = (size_t) stageSpectra.partitionSize;
+    const auto stride = stageSpectra.binStride;
 
-    for (int channel = 0; channel < 2; ++channel)
+    for (size_t channel = 0; channel < 2; ++channel)
     {
-        frames[(size_t) channel] = AlignedBuffer<float> (2 * partition);
-        rings[(size_t) channel] = AlignedBuffer<std::complex<float>> (numPartitions * stride);
-        accumulated[(size_t) channel] = AlignedBuffer<std::complex<float>> (stride);
-        pendingOutput[(size_t) channel] = AlignedBuffer<float> (partition);
+        frames[channel] = AlignedBuffer<float> (2 * partition);
+        rings[channel] = AlignedBuffer<float> ((size_t) stageSpectra.numPartitions * 2 * stride);
+        gathered[channel] = AlignedBuffer<float> (2 * stride);
+        pendingOutput[channel] = AlignedBuffer<float> (partition);
     }
 
     fill = 0;
     slot = 0;
+    partitionsGathered = 0;
 }
 
 void LofiConvolution::Stage::clear() noexcept
 {
-    for (int channel = 0; channel < 2; ++channel)
+    for (size_t channel = 0; channel < 2; ++channel)
     {
-        frames[(size_t) channel].clear();
-        rings[(size_t) channel].clear();
-        accumulated[(size_t) channel].clear();
-        pendingOutput[(size_t) channel].clear();
+        frames[channel].clear();
+        rings[channel].clear();
+        gathered[channel].clear();
+        pendingOutput[channel].clear();
     }
 
     fill = 0;
     slot = 0;
+    partitionsGathered = 0;
 }
 
-std::complex<float>* LofiConvolution::Stage::ringSlot (int channel, int age) noexcept
+float* LofiConvolution::Stage::ringSlot (int channel, int age) noexcept
 {
     const int numPartitions = spectra->numPartitions;
-    const int index = (slot + numPartitions - age) % numPartitions;
-    return rings[(size_t) channel].data() + (size_t) index * spectra->binStride;
+    const auto index = (size_t) ((slot + numPartitions - age) % numPartitions);
+    return rings[(size_t) channel].data() + index * 2 * spectra->binStride;
 }
 
 void LofiConvolution::Stage::takeInput (int channel, const float* input, int numSamples) noexcept
@@ -69,28 +66,56 @@ void LofiConvolution::Stage::takeInput (int channel, const float* input, int num
         std::copy (input, input + numSamples, frames[(size_t) channel].data() + size() + fill);
 }
 
-void LofiConvolution::Stage::advanceFrame (int channel) noexcept
+void LofiConvolution::Stage::gatherPartitions (int channel, int first, int end) noexcept
 {
-    float* frame = frames[(size_t) channel].data();
+    const auto stride = spectra->binStride;
+    const auto numBins = (size_t) spectra->fft->getNumBins();
+    float* sum = gathered[(size_t) channel].data();
+
+    for (int age = first; age < end; ++age)
+    {
+        const float* frame = ringSlot (channel, age);
+        multiplyAccumulate (sum, sum + stride, frame, frame + stride, spectra->real (age), spectra->imaginary (age), numBins);
+    }
+}
+
+void LofiConvolution::Stage::advance() noexcept
+{
     const int partition = size();
-    std::memcpy (frame, frame + partition, (size_t) partition * sizeof (float));
-    std::fill (frame + partition, frame + 2 * partition, 0.0f);
+
+    for (auto& frame : frames)
+    {
+        std::memcpy (frame.data(), frame.data() + partition, (size_t) partition * sizeof (float));
+        std::fill (frame.data() + partition, frame.data() + 2 * partition, 0.0f);
+    }
+
+    slot = (slot + 1) % spectra->numPartitions;
+    fill = 0;
+    partitionsGathered = 0;
 }
 
 void LofiConvolution::load (std::shared_ptr<const ConvolutionResponse> newResponse)
 {
     response = std::move (newResponse);
     head.prepare (response->head);
-    tail.prepare (response->tail);
+    laterStages.resize (response->laterStages.size());
 
-    const auto largestStride = std::max (response->head.binStride, response->tail.binStride);
-    binScratch = AlignedBuffer<std::complex<float>> (largestStride);
-    frameScratch = AlignedBuffer<float> ((size_t) (2 * std::max (head.size(), tail.size())));
+    size_t largestBins = head.spectra->binStride;
+    int largestPartition = head.size();
+    // Long enough for every ring, frame and pending output to hold only zeros.
+    ringOutLength = (response->head.numPartitions + 2) * head.size();
 
-    // Long enough for every partition of both rings, and both stages' frames and pending output, to hold zeros.
-    const int headPartitions = response->head.numPartitions;
-    const int tailPartitions = response->tail.numPartitions;
-    ringOutLength = (headPartitions + 2) * head.size() + (tailPartitions + 3) * tail.size();
+    for (size_t index = 0; index < laterStages.size(); ++index)
+    {
+        auto& stage = laterStages[index];
+        stage.prepare (response->laterStages[index]);
+        largestBins = std::max (largestBins, stage.spectra->binStride);
+        largestPartition = std::max (largestPartition, stage.size());
+        ringOutLength += (stage.spectra->numPartitions + 3) * stage.size();
+    }
+
+    binScratch = AlignedBuffer<std::complex<float>> (largestBins);
+    frameScratch = AlignedBuffer<float> ((size_t) (2 * largestPartition));
     samplesSinceInput = ringOutLength;
 }
 
@@ -118,11 +143,13 @@ void LofiConvolution::clearHistory() noexcept
         return;
 
     head.clear();
-    tail.clear();
+    for (auto& stage : laterStages)
+        stage.clear();
+
     samplesSinceInput = ringOutLength;
 }
 
-// In pieces that never cross the end of a head partition, and so never the end of a tail partition either.
+// In pieces that never cross the end of a head partition, and so never the end of a later one either.
 void LofiConvolution::convolve (float* const* channels, int numSamples, bool silentInput, Output output) noexcept
 {
     for (int start = 0; start < numSamples;)
@@ -134,45 +161,59 @@ void LofiConvolution::convolve (float* const* channels, int numSamples, bool sil
             const float* input = silentInput ? nullptr : channels[channel] + start;
             head.takeInput (channel, input, pieceLength);
 
-            if (tail.spectra != nullptr)
-                tail.takeInput (channel, input, pieceLength);
+            for (auto& stage : laterStages)
+                stage.takeInput (channel, input, pieceLength);
         }
 
         processHeadPiece (channels, start, pieceLength, output);
 
-        if (tail.spectra != nullptr)
-            processTailPiece (channels, start, pieceLength);
+        for (auto& stage : laterStages)
+            processLaterPiece (stage, channels, start, pieceLength);
 
         start += pieceLength;
     }
 }
 
-// Zero latency: each piece transforms the partly filled frame at once, and adds the earlier frames' share,
+void LofiConvolution::completeFrame (Stage& stage, int channel) noexcept
+{
+    const auto& spectra = *stage.spectra;
+    const auto stride = spectra.binStride;
+    const auto numBins = (size_t) spectra.fft->getNumBins();
+    float* current = stage.ringSlot (channel, 0);
+    const float* sum = stage.gathered[(size_t) channel].data();
+    const float* hReal = spectra.real (0);
+    const float* hImaginary = spectra.imaginary (0);
+
+    spectra.fft->forward (stage.frames[(size_t) channel].data(), binScratch.data());
+
+    for (size_t bin = 0; bin < numBins; ++bin)
+    {
+        const float xReal = binScratch[bin].real();
+        const float xImaginary = binScratch[bin].imag();
+        current[bin] = xReal;
+        current[stride + bin] = xImaginary;
+        binScratch[bin] = { sum[bin] + xReal * hReal[bin] - xImaginary * hImaginary[bin],
+                            sum[stride + bin] + xReal * hImaginary[bin] + xImaginary * hReal[bin] };
+    }
+
+    spectra.fft->inverse (binScratch.data(), frameScratch.data());
+}
+
+// Zero latency: each piece transforms the partly filled frame at once and adds the earlier frames' share,
 // gathered when the partition began.
 void LofiConvolution::processHeadPiece (float* const* channels, int start, int numSamples, Output output) noexcept
 {
-    const auto& spectra = *head.spectra;
-    const int partition = spectra.partitionSize;
-    const auto numBins = (size_t) spectra.fft->getNumBins();
+    const int partition = head.size();
 
     for (int channel = 0; channel < 2; ++channel)
     {
-        auto* earlierShare = head.accumulated[(size_t) channel].data();
-
         if (head.fill == 0)
         {
-            std::fill (earlierShare, earlierShare + numBins, std::complex<float> {});
-
-            for (int age = 1; age < spectra.numPartitions; ++age)
-                multiplyAccumulate (earlierShare, head.ringSlot (channel, age), spectra.partition (age), numBins);
+            head.gathered[(size_t) channel].clear();
+            head.gatherPartitions (channel, 1, head.spectra->numPartitions);
         }
 
-        auto* current = head.ringSlot (channel, 0);
-        spectra.fft->forward (head.frames[(size_t) channel].data(), current);
-
-        std::copy (earlierShare, earlierShare + numBins, binScratch.data());
-        multiplyAccumulate (binScratch.data(), current, spectra.partition (0), numBins);
-        spectra.fft->inverse (binScratch.data(), frameScratch.data());
+        completeFrame (head, channel);
 
         const float* result = frameScratch.data() + partition + head.fill;
         float* destination = channels[channel] + start;
@@ -186,44 +227,36 @@ void LofiConvolution::processHeadPiece (float* const* channels, int start, int n
     head.fill += numSamples;
 
     if (head.fill == partition)
-    {
-        for (int channel = 0; channel < 2; ++channel)
-            head.advanceFrame (channel);
-
-        head.slot = (head.slot + 1) % spectra.numPartitions;
-        head.fill = 0;
-    }
+        head.advance();
 }
 
-// One head later: each partition played is the output the previous full frames give with the tail's response.
-void LofiConvolution::processTailPiece (float* const* channels, int start, int numSamples) noexcept
+// One partition late: a later stage plays what its previous full frames give, and meanwhile gathers the
+// earlier frames' share of its next output in steps, as its current frame fills.
+void LofiConvolution::processLaterPiece (Stage& stage, float* const* channels, int start, int numSamples) noexcept
 {
-    const auto& spectra = *tail.spectra;
-    const int partition = spectra.partitionSize;
-    const auto numBins = (size_t) spectra.fft->getNumBins();
+    const int partition = stage.size();
 
     for (int channel = 0; channel < 2; ++channel)
-        juce::FloatVectorOperations::add (channels[channel] + start, tail.pendingOutput[(size_t) channel].data() + tail.fill,
+        juce::FloatVectorOperations::add (channels[channel] + start, stage.pendingOutput[(size_t) channel].data() + stage.fill,
                                           numSamples);
 
-    tail.fill += numSamples;
+    stage.fill += numSamples;
 
-    if (tail.fill < partition)
+    const int gatheredByNow = (stage.spectra->numPartitions - 1) * stage.fill / partition;
+    for (int channel = 0; channel < 2; ++channel)
+        stage.gatherPartitions (channel, stage.partitionsGathered + 1, gatheredByNow + 1);
+    stage.partitionsGathered = gatheredByNow;
+
+    if (stage.fill < partition)
         return;
 
     for (int channel = 0; channel < 2; ++channel)
     {
-        spectra.fft->forward (tail.frames[(size_t) channel].data(), tail.ringSlot (channel, 0));
-
-        std::fill (binScratch.data(), binScratch.data() + numBins, std::complex<float> {});
-        for (int age = 0; age < spectra.numPartitions; ++age)
-            multiplyAccumulate (binScratch.data(), tail.ringSlot (channel, age), spectra.partition (age), numBins);
-
-        spectra.fft->inverse (binScratch.data(), frameScratch.data());
-        std::copy (frameScratch.data() + partition, frameScratch.data() + 2 * partition, tail.pendingOutput[(size_t) channel].data());
-        tail.advanceFrame (channel);
+        completeFrame (stage, channel);
+        std::copy (frameScratch.data() + partition, frameScratch.data() + 2 * partition,
+                   stage.pendingOutput[(size_t) channel].data());
+        stage.gathered[(size_t) channel].clear();
     }
 
-    tail.slot = (tail.slot + 1) % spectra.numPartitions;
-    tail.fill = 0;
+    stage.advance();
 }

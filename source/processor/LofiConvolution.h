@@ -4,12 +4,14 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 // Zero-latency convolution of two channels with one response, for the lo-fi return. A head of short partitions
-// answers within a host block of any size, so small blocks cost about what large ones do; a tail of long
-// partitions, one head long, carries the rest of the response cheaply. Nothing is allocated while processing.
-// Once its input stops, the engine is fed silence until its history holds nothing but zeros: it then rests,
-// and whenever it is fed again it starts from silence, without a trace of the old audio.
+// answers within a host block of any size, so small blocks cost about what large ones do; later stages of
+// longer partitions carry the rest of the response cheaply, each gathering its products bit by bit over the
+// partition it waits for, so no single host block pays for a whole stage. Nothing is allocated while
+// processing. Once its input stops, the engine is fed silence until its history holds nothing but zeros: it
+// then rests, and whenever it is fed again it starts from silence, without a trace of the old audio.
 class LofiConvolution
 {
 public:
@@ -31,24 +33,27 @@ public:
 
 private:
     // One uniformly partitioned stage for both channels: the latest two input partitions as one frame, the
-    // spectra of earlier frames in a ring, one response partition for each.
+    // spectra of earlier frames in a ring (real parts, then imaginary parts), one response partition for each.
     struct Stage
     {
         const PartitionedSpectra* spectra = nullptr;
         std::array<AlignedBuffer<float>, 2> frames;
-        std::array<AlignedBuffer<std::complex<float>>, 2> rings;
-        // Head: the earlier frames' share of the block being filled. Tail: the output of the block being played.
-        std::array<AlignedBuffer<std::complex<float>>, 2> accumulated;
+        std::array<AlignedBuffer<float>, 2> rings;
+        // The earlier frames' share of the output being prepared.
+        std::array<AlignedBuffer<float>, 2> gathered;
+        // Later stages: the output of the partition being played.
         std::array<AlignedBuffer<float>, 2> pendingOutput;
         int fill = 0;
         int slot = 0;
+        int partitionsGathered = 0;
 
         void prepare (const PartitionedSpectra& stageSpectra);
         void clear() noexcept;
-        int size() const noexcept { return spectra != nullptr ? spectra->partitionSize : 0; }
-        std::complex<float>* ringSlot (int channel, int age) noexcept;
+        int size() const noexcept { return spectra->partitionSize; }
+        float* ringSlot (int channel, int age) noexcept;
         void takeInput (int channel, const float* input, int numSamples) noexcept;
-        void advanceFrame (int channel) noexcept;
+        void gatherPartitions (int channel, int first, int end) noexcept;
+        void advance() noexcept;
     };
 
     enum class Output
@@ -59,10 +64,14 @@ private:
 
     void convolve (float* const* channels, int numSamples, bool silentInput, Output output) noexcept;
     void processHeadPiece (float* const* channels, int start, int numSamples, Output output) noexcept;
-    void processTailPiece (float* const* channels, int start, int numSamples) noexcept;
+    void processLaterPiece (Stage& stage, float* const* channels, int start, int numSamples) noexcept;
+    // The stage's current frame into its ring, and the gathered share plus the current frame's out through the
+    // inverse transform, into frameScratch.
+    void completeFrame (Stage& stage, int channel) noexcept;
 
     std::shared_ptr<const ConvolutionResponse> response;
-    Stage head, tail;
+    Stage head;
+    std::vector<Stage> laterStages;
     AlignedBuffer<std::complex<float>> binScratch;
     AlignedBuffer<float> frameScratch;
     int ringOutLength = 0;

@@ -10,17 +10,17 @@
 
 namespace
 {
-// In host frames at every factor: a host block of 16 frames still fills a head partition, and a head of
-// 512 frames leaves the tail long partitions, so neither half costs much per sample.
+// A host block of 16 frames still fills a head partition at every factor. The longest partitions bound what
+// the last stage's transforms cost the one host block that completes one.
 constexpr int headPartitionFrames = 16;
-constexpr int headFrames = 512;
+constexpr int largestPartition = 32768;
 
 template <size_t length>
 LofiResponse designLofiResponse (const std::array<float, length>& stored, double designRate, int factor)
 {
     LofiResponse response;
     response.samples = designMinimumPhaseIr (stored.data(), (int) length, designRate);
-    response.convolution = makeConvolutionResponse (response.samples, headPartitionFrames * factor, headFrames * factor);
+    response.convolution = makeConvolutionResponse (response.samples, headPartitionFrames * factor, largestPartition);
     return response;
 }
 } // namespace

@@ -4,7 +4,7 @@
 
 size_t paddedBinCount (int partitionSize) noexcept
 {
-    constexpr size_t alignmentStep = 8;
+    constexpr size_t alignmentStep = 16;
     return ((size_t) partitionSize + alignmentStep) / alignmentStep * alignmentStep;
 }
 
@@ -15,9 +15,11 @@ PartitionedSpectra partitionSpectra (const float* samples, int length, int parti
     spectra.partitionSize = partitionSize;
     spectra.numPartitions = (length + partitionSize - 1) / partitionSize;
     spectra.binStride = paddedBinCount (partitionSize);
-    spectra.bins = AlignedBuffer<std::complex<float>> (spectra.binStride * (size_t) spectra.numPartitions);
+    spectra.values = AlignedBuffer<float> (2 * spectra.binStride * (size_t) spectra.numPartitions);
 
+    const auto numBins = (size_t) spectra.fft->getNumBins();
     AlignedBuffer<float> frame ((size_t) (2 * partitionSize));
+    AlignedBuffer<std::complex<float>> bins (numBins);
     const float scale = 1.0f / (float) (2 * partitionSize);
 
     for (int index = 0; index < spectra.numPartitions; ++index)
@@ -26,23 +28,38 @@ PartitionedSpectra partitionSpectra (const float* samples, int length, int parti
         const int count = std::min (partitionSize, length - start);
         frame.clear();
         std::transform (samples + start, samples + start + count, frame.data(), [scale] (float sample) { return sample * scale; });
-        spectra.fft->forward (frame.data(), spectra.bins.data() + (size_t) index * spectra.binStride);
+        spectra.fft->forward (frame.data(), bins.data());
+
+        float* real = spectra.values.data() + (size_t) index * 2 * spectra.binStride;
+        float* imaginary = real + spectra.binStride;
+        for (size_t bin = 0; bin < numBins; ++bin)
+        {
+            real[bin] = bins[bin].real();
+            imaginary[bin] = bins[bin].imag();
+        }
     }
 
     return spectra;
 }
 
-ConvolutionResponse makeConvolutionResponse (const juce::AudioBuffer<float>& response, int headPartitionSize, int headLength)
+ConvolutionResponse makeConvolutionResponse (const juce::AudioBuffer<float>& response, int headPartitionSize,
+                                             int largestPartitionSize)
 {
+    constexpr int growth = 8;
     ConvolutionResponse result;
     result.length = response.getNumSamples();
     const float* samples = response.getReadPointer (0);
-    const int headEnd = std::min (headLength, result.length);
 
-    result.head = partitionSpectra (samples, headEnd, headPartitionSize);
+    int stageStart = std::min (growth * headPartitionSize, largestPartitionSize);
+    result.head = partitionSpectra (samples, std::min (stageStart, result.length), headPartitionSize);
 
-    if (result.length > headEnd)
-        result.tail = partitionSpectra (samples + headEnd, result.length - headEnd, headLength);
+    while (stageStart < result.length)
+    {
+        const bool last = stageStart == largestPartitionSize;
+        const int stageEnd = last ? result.length : std::min ({ growth * stageStart, largestPartitionSize, result.length });
+        result.laterStages.push_back (partitionSpectra (samples + stageStart, stageEnd - stageStart, stageStart));
+        stageStart = stageEnd;
+    }
 
     return result;
 }

@@ -4,18 +4,22 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-// A stretch of a response cut into partitions of one size, each zero-padded to twice that size and
-// transformed, scaled by the transform's 1 / size: ready to multiply with the spectra of input frames.
+#include <vector>
+
+// A stretch of a response cut into partitions of one size, each zero-padded to twice that size, transformed
+// and scaled by the transform's 1 / size, ready to multiply with the spectra of input frames. Each partition
+// holds its bins' real parts, then their imaginary parts, so products run straight down contiguous arrays.
 struct PartitionedSpectra
 {
     std::shared_ptr<const RealFft> fft;
     int partitionSize = 0;
     int numPartitions = 0;
-    // Bins from one partition to the next, padded so that every partition starts aligned.
+    // Bins of one partition, padded so that every array starts aligned.
     size_t binStride = 0;
-    AlignedBuffer<std::complex<float>> bins;
+    AlignedBuffer<float> values;
 
-    const std::complex<float>* partition (int index) const noexcept { return bins.data() + (size_t) index * binStride; }
+    const float* real (int partition) const noexcept { return values.data() + (size_t) partition * 2 * binStride; }
+    const float* imaginary (int partition) const noexcept { return real (partition) + binStride; }
 };
 
 // The partitions of samples[0, length) of `partitionSize` samples each.
@@ -24,13 +28,15 @@ PartitionedSpectra partitionSpectra (const float* samples, int length, int parti
 // Bins of the transform of two partitions, padded to a whole number of alignment steps.
 size_t paddedBinCount (int partitionSize) noexcept;
 
-// A response ready for zero-latency convolution: a head of short partitions that answers within a host block
-// of any size, and a tail of long partitions (as long as the head) that takes over where the head ends.
+// A response ready for zero-latency convolution. The head's short partitions answer within a host block of any
+// size; each later stage starts where its partitions are as long as the stretch before it, so it can run one
+// partition late, and its partitions grow eightfold up to the largest size.
 struct ConvolutionResponse
 {
     int length = 0;
     PartitionedSpectra head;
-    PartitionedSpectra tail;
+    std::vector<PartitionedSpectra> laterStages;
 };
 
-ConvolutionResponse makeConvolutionResponse (const juce::AudioBuffer<float>& response, int headPartitionSize, int headLength);
+ConvolutionResponse makeConvolutionResponse (const juce::AudioBuffer<float>& response, int headPartitionSize,
+                                             int largestPartitionSize);

@@ -9,13 +9,13 @@ namespace
 {
 struct Shape
 {
-    int responseLength, headPartition, headLength;
+    int responseLength, headPartition, largestPartition;
 };
 
 std::string describe (const Shape& shape)
 {
-    return std::to_string (shape.responseLength) + " taps, partitions of " + std::to_string (shape.headPartition)
-           + " over a head of " + std::to_string (shape.headLength);
+    return std::to_string (shape.responseLength) + " taps, partitions from " + std::to_string (shape.headPartition) + " to "
+           + std::to_string (shape.largestPartition);
 }
 
 juce::AudioBuffer<float> makeRandomResponse (int length)
@@ -27,7 +27,7 @@ juce::AudioBuffer<float> makeRandomResponse (int length)
 
 std::shared_ptr<const ConvolutionResponse> partition (const juce::AudioBuffer<float>& response, const Shape& shape)
 {
-    return std::make_shared<const ConvolutionResponse> (makeConvolutionResponse (response, shape.headPartition, shape.headLength));
+    return std::make_shared<const ConvolutionResponse> (makeConvolutionResponse (response, shape.headPartition, shape.largestPartition));
 }
 
 // The textbook sum, in double.
@@ -99,7 +99,7 @@ TEST_P (LofiConvolutionShapes, RingsOutWithTheRestOfTheSumThenRestsInSilence)
     EXPECT_FALSE (engine.isAtRest());
 
     // Ring-out adds to what is there: start from silence and collect it piece by piece.
-    juce::AudioBuffer<float> tail (2, shape.responseLength + 5 * shape.headLength);
+    juce::AudioBuffer<float> tail (2, shape.responseLength + 5 * shape.largestPartition);
     tail.clear();
     int collected = 0;
     for (int piece = 0; ! engine.isAtRest(); ++piece)
@@ -119,7 +119,7 @@ TEST_P (LofiConvolutionShapes, RingsOutWithTheRestOfTheSumThenRestsInSilence)
     }
 
     // At rest nothing of the old input is left to come out.
-    juce::AudioBuffer<float> silence (2, shape.responseLength + shape.headLength);
+    juce::AudioBuffer<float> silence (2, shape.responseLength + shape.largestPartition);
     silence.clear();
     engine.process (silence.getArrayOfWritePointers(), silence.getNumSamples());
     for (int channel = 0; channel < 2; ++channel)
@@ -153,10 +153,11 @@ TEST_P (LofiConvolutionShapes, ClearingTheHistoryForgetsEarlierInput)
     }
 }
 
-// Head and tail, a head alone (shorter than, or exactly, one head), a tail with a partial last partition.
+// Head and later stages up to the largest partition and beyond it, a head alone (shorter than, or exactly,
+// one head), a head ended early by the largest partition, a last partition with one sample.
 INSTANTIATE_TEST_SUITE_P (Partitions, LofiConvolutionShapes,
-                          ::testing::Values (Shape { 3000, 32, 1024 }, Shape { 500, 64, 2048 }, Shape { 2048, 64, 2048 },
-                                             Shape { 5000, 256, 1024 }, Shape { 1025, 32, 1024 }));
+                          ::testing::Values (Shape { 3000, 32, 1024 }, Shape { 20000, 16, 4096 }, Shape { 500, 64, 2048 },
+                                             Shape { 512, 64, 2048 }, Shape { 5000, 256, 1024 }, Shape { 2049, 32, 2048 }));
 
 TEST (LofiConvolution, WithoutAResponseLeavesTheSignalAlone)
 {

@@ -26,7 +26,7 @@ juce::AudioBuffer<float> makeResponse (std::initializer_list<float> values)
 
 std::shared_ptr<const ConvolutionResponse> makeEngineResponse (std::initializer_list<float> values)
 {
-    return std::make_shared<const ConvolutionResponse> (makeConvolutionResponse (makeResponse (values), 64, 2048));
+    return std::make_shared<const ConvolutionResponse> (makeConvolutionResponse (makeResponse (values), 64, 32768));
 }
 
 class LofiReturn : public ::testing::Test
