@@ -48,26 +48,17 @@ void VX1Processor::prepareToPlay (double rate, int largestBlockSize)
     autoGainSmoother.setCurrentAndTargetValue (0.0f);
 }
 
-void VX1Processor::rebuildForOversampling (int index)
+void VX1Processor::clearChainState()
 {
-    oversamplingIndex = index;
-    const int factor = oversamplingFactor ((size_t) index);
-    oversampledRate = factor * sampleRate;
-
     for (size_t column = 0; column < oversamplingExponents.size(); ++column)
         for (auto& row : oversamplers)
             row[column]->reset();
 
     interBandStates = {};
 
-    designLoudFilters();
     for (auto* section : { &loudPeak[0], &loudPeak[1], &loudShelf[0], &loudShelf[1] })
         section->clearState();
     loudBandPassStates = {};
-
-    lastCrossoverFrequencies = getCrossoverFrequencies();
-    for (size_t crossover = 0; crossover < crossoverCoefficients.size(); ++crossover)
-        computeCrossoverCoefficients (crossoverCoefficients[crossover], oversampledRate, lastCrossoverFrequencies[crossover]);
 
     crossoverStates = {};
     detectorStates = {};
@@ -95,6 +86,28 @@ void VX1Processor::rebuildForOversampling (int index)
     outputGainSmoother.reset (shortRamp);
     autoGainSmoother.reset ((int) std::floor (0.1 * oversampledRate));
 
+    lofiReturnFilterStates = {};
+
+    // Engines left ringing when their factor was last switched away would play that old audio.
+    for (auto* engines : { &samplerConvolutions, &tapeConvolutions })
+        for (auto& engine : *engines)
+            engine.clearHistory();
+}
+
+void VX1Processor::rebuildForOversampling (int index)
+{
+    oversamplingIndex = index;
+    const int factor = oversamplingFactor ((size_t) index);
+    oversampledRate = factor * sampleRate;
+
+    clearChainState();
+
+    designLoudFilters();
+
+    lastCrossoverFrequencies = getCrossoverFrequencies();
+    for (size_t crossover = 0; crossover < crossoverCoefficients.size(); ++crossover)
+        computeCrossoverCoefficients (crossoverCoefficients[crossover], oversampledRate, lastCrossoverFrequencies[crossover]);
+
     // Work buffers only ever grow, so switching back to a smaller factor allocates nothing here.
     const int oversampledBlockSize = maxBlockSize * factor;
     bandBuffer.setSize (10, oversampledBlockSize, false, false, true);
@@ -102,10 +115,7 @@ void VX1Processor::rebuildForOversampling (int index)
     lofiReturnBuffer.setSize (2, oversampledBlockSize, false, false, true);
     lofiWetBuffer.setSize (10, oversampledBlockSize, false, false, true);
     lofiGainBuffer.setSize (10, oversampledBlockSize, false, false, true);
-    lofiReturnFilterStates = {};
     detectorBuffer.setSize (3, oversampledBlockSize, false, false, true);
-
-    selectLofiEngines (index);
 
     const float latency = oversamplers[0][(size_t) index]->getLatencyInSamples();
     setLatencySamples (static_cast<int> (std::round (latency)));
