@@ -1,4 +1,5 @@
 #include "processor/Levels.h"
+#include "processor/SampleGuard.h"
 #include "processor/SplitStage.h"
 #include "processor/VX1Processor.h"
 
@@ -162,10 +163,19 @@ void VX1Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
         for (int channel = 0; channel < 2; ++channel)
         {
             if (numSidechainInputs == 0)
+            {
                 sidechainBuffer.clear (channel, 0, n);
+            }
             else
+            {
                 sidechainBuffer.copyFrom (channel, 0, sidechainInputs[(size_t) std::min (channel, numSidechainInputs - 1)] + start, n);
+                silenceNonAudioSamples (sidechainBuffer.getWritePointer (channel), n);
+            }
         }
+
+        // The main samples are overwritten by the output anyway; one bad sample must not latch in the recursions.
+        for (int channel = 0; channel < numChannels; ++channel)
+            silenceNonAudioSamples (mainBus.getWritePointer (channel, start), n);
 
         auto mainChunk = mainBlock.getSubBlock ((size_t) start, (size_t) n);
 
