@@ -12,6 +12,15 @@ int countChannelsInBuffer (const juce::AudioBuffer<float>& buffer, int channelOf
 {
     return juce::jlimit (0, busChannels, buffer.getNumChannels() - channelOffset);
 }
+
+bool chunkHasNonFiniteSample (const juce::dsp::AudioBlock<float>& chunk) noexcept
+{
+    for (size_t channel = 0; channel < chunk.getNumChannels(); ++channel)
+        if (containsNonFiniteSample (chunk.getChannelPointer (channel), (int) chunk.getNumSamples()))
+            return true;
+
+    return false;
+}
 } // namespace
 
 int VX1Processor::readOversamplingIndex() const noexcept
@@ -185,6 +194,14 @@ void VX1Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
 
         processCore (upMain, upSide);
         mainOversampler.processSamplesDown (mainChunk);
+
+        // Whatever got a NaN or infinity into the chain past the input (a NaN parameter value, say) would
+        // otherwise stay in its recursions for good.
+        if (chunkHasNonFiniteSample (mainChunk))
+        {
+            clearChainState();
+            mainChunk.clear();
+        }
     }
 
     applyDither (mainBus, numChannels, numSamples);
