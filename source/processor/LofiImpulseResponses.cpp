@@ -11,10 +11,3 @@ void VX1Processor::designImpulseResponses (double rate)
         tapeConvolutions[index].load ({ irBuffers, &(*irBuffers)[3 + index].convolution });
     }
 }
-
-void VX1Processor::selectLofiEngines (int index)
-{
-    // Engines left ringing when their factor was last switched away would play that old audio.
-    samplerConvolutions[(size_t) index].clearHistory();
-    tapeConvolutions[(size_t) index].clearHistory();
-}

@@ -96,6 +96,8 @@ private:
     static BusesProperties makeBuses();
     int readOversamplingIndex() const noexcept;
     void rebuildForOversampling (int index);
+    // Every recursive state of the chain back to where a rebuild leaves it; designs and buffers stay.
+    void clearChainState();
     void processCore (juce::dsp::AudioBlock<float> mainBlock, juce::dsp::AudioBlock<float> sidechainBlock);
     void applyDither (juce::AudioBuffer<float>& mainBus, int numChannels, int numSamples);
 
@@ -114,7 +116,6 @@ private:
 
     // Impulse responses: designed per host rate into every factor's engines; a rebuild only picks the pair.
     void designImpulseResponses (double rate);
-    void selectLofiEngines (int index);
 
     // Inter-band, lo-fi return and output stages.
     void designLoudFilters();
