@@ -114,7 +114,7 @@ private:
     // Band dynamics: lo-fi before, compressor section (or reset), lo-fi after.
     void processBandStage (int band, const BandRoute& route, const CompressorSnapshot& compressor, LofiBandContext& lofi);
 
-    // Impulse responses: designed per host rate into every factor's engines; a rebuild only picks the pair.
+    // Impulse responses: designed per host rate, loaded into every factor's engines.
     void designImpulseResponses (double rate);
 
     // Inter-band, lo-fi return and output stages.
