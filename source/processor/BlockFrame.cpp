@@ -126,6 +126,8 @@ void VX1Processor::rebuildForOversampling (int index)
     lofiWetBuffer.setSize (10, oversampledBlockSize, false, false, true);
     lofiGainBuffer.setSize (10, oversampledBlockSize, false, false, true);
     detectorBuffer.setSize (3, oversampledBlockSize, false, false, true);
+    silentSidechainBuffer.setSize (2, oversampledBlockSize, false, false, true);
+    silentSidechainBuffer.clear();
 
     const float latency = oversamplers[0][(size_t) index]->getLatencyInSamples();
     setLatencySamples (static_cast<int> (std::round (latency)));
@@ -190,7 +192,13 @@ void VX1Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
 
         // The oversampler hands back both of its channels; a mono bus must only see its own.
         auto upMain = mainOversampler.processSamplesUp (mainChunk).getSubsetChannelBlock (0, (size_t) numChannels);
-        auto upSide = sidechainOversampler.processSamplesUp (sidechainBlock.getSubBlock (0, (size_t) n));
+        // Without a side chain there is only silence to upsample; the oversampler is kept clear for its return.
+        auto upSide = juce::dsp::AudioBlock<float> (silentSidechainBuffer).getSubBlock (0, upMain.getNumSamples());
+
+        if (numSidechainInputs > 0)
+            upSide = sidechainOversampler.processSamplesUp (sidechainBlock.getSubBlock (0, (size_t) n));
+        else
+            sidechainOversampler.reset();
 
         processCore (upMain, upSide);
         mainOversampler.processSamplesDown (mainChunk);

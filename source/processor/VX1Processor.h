@@ -133,6 +133,8 @@ private:
     // Row 0 the main signal, row 1 the side chain; column i the factor of oversamplingExponents[i].
     std::array<std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3>, 2> oversamplers;
     juce::AudioBuffer<float> sidechainBuffer;
+    // What an absent or disabled side chain upsamples to, without running its oversampler.
+    juce::AudioBuffer<float> silentSidechainBuffer;
 
     std::array<SvfCoefficients, numCrossovers> crossoverCoefficients {};
     std::array<float, numCrossovers> lastCrossoverFrequencies {};
