@@ -13,7 +13,7 @@ namespace
 // A host block of 16 frames still fills a head partition at every factor. The longest partitions bound what
 // the last stage's transforms cost the one host block that completes one.
 constexpr int headPartitionFrames = 16;
-constexpr int largestPartition = 32768;
+constexpr int largestPartition = 16384;
 
 template <size_t length>
 LofiResponse designLofiResponse (const std::array<float, length>& stored, double designRate, int factor)

@@ -51,12 +51,17 @@ fftwf_plan toPlan (void* plan) noexcept
 
 std::shared_ptr<const RealFft> RealFft::forSize (int size)
 {
-    static std::map<int, std::shared_ptr<const RealFft>> transforms;
+    // Shared while in use: the engines keep theirs, the design's large ones go with the design.
+    static std::map<int, std::weak_ptr<const RealFft>> transforms;
     const std::lock_guard<std::mutex> lock (plannerMutex());
-    auto& transform = transforms[size];
+    auto& entry = transforms[size];
+    auto transform = entry.lock();
 
     if (transform == nullptr)
+    {
         transform = std::shared_ptr<const RealFft> (new RealFft (size));
+        entry = transform;
+    }
 
     return transform;
 }

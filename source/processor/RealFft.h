@@ -29,8 +29,9 @@ private:
     size_t count = 0;
 };
 
-// Real-input FFT of one power-of-two size on FFTW. One plan pair per size serves the whole process: executing
-// it is thread-safe and allocates nothing, so the audio thread may use it on its own aligned arrays.
+// Real-input FFT of one power-of-two size on FFTW. One plan pair per size serves the whole process while it is
+// in use: executing it is thread-safe and allocates nothing, so the audio thread may use it on its own aligned
+// arrays.
 class RealFft
 {
 public:
