@@ -7,6 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     juce-modules-source
     libflac-dev libvorbis-dev libogg-dev
+    libfftw3-dev
     fonts-dejavu-core fontconfig-config
     libgtest-dev libbenchmark-dev
     libx11-dev

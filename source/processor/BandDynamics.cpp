@@ -125,9 +125,11 @@ inline float computeChannelGain (BandCompressorState& state, float magnitude, co
     return state.smoothedGain;
 }
 
+// A NaN gain stays NaN, so that it reaches the output, where the block frame clears the chain, instead of
+// muting the band for good.
 inline float decibelsToFactor (float decibels) noexcept
 {
-    return decibels > -200.0f ? std::pow (10.0f, decibels * 0.05f) : 0.0f;
+    return decibels <= -200.0f ? 0.0f : std::pow (10.0f, decibels * 0.05f);
 }
 } // namespace
 

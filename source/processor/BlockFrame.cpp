@@ -1,4 +1,5 @@
 #include "processor/Levels.h"
+#include "processor/SampleGuard.h"
 #include "processor/SplitStage.h"
 #include "processor/VX1Processor.h"
 
@@ -10,6 +11,15 @@ namespace
 int countChannelsInBuffer (const juce::AudioBuffer<float>& buffer, int channelOffset, int busChannels) noexcept
 {
     return juce::jlimit (0, busChannels, buffer.getNumChannels() - channelOffset);
+}
+
+bool chunkHasNonFiniteSample (const juce::dsp::AudioBlock<float>& chunk) noexcept
+{
+    for (size_t channel = 0; channel < chunk.getNumChannels(); ++channel)
+        if (containsNonFiniteSample (chunk.getChannelPointer (channel), (int) chunk.getNumSamples()))
+            return true;
+
+    return false;
 }
 } // namespace
 
@@ -48,26 +58,17 @@ void VX1Processor::prepareToPlay (double rate, int largestBlockSize)
     autoGainSmoother.setCurrentAndTargetValue (0.0f);
 }
 
-void VX1Processor::rebuildForOversampling (int index)
+void VX1Processor::clearChainState()
 {
-    oversamplingIndex = index;
-    const int factor = 1 << oversamplingExponents[(size_t) index];
-    oversampledRate = factor * sampleRate;
-
     for (size_t column = 0; column < oversamplingExponents.size(); ++column)
         for (auto& row : oversamplers)
             row[column]->reset();
 
     interBandStates = {};
 
-    designLoudFilters();
     for (auto* section : { &loudPeak[0], &loudPeak[1], &loudShelf[0], &loudShelf[1] })
         section->clearState();
     loudBandPassStates = {};
-
-    lastCrossoverFrequencies = getCrossoverFrequencies();
-    for (size_t crossover = 0; crossover < crossoverCoefficients.size(); ++crossover)
-        computeCrossoverCoefficients (crossoverCoefficients[crossover], oversampledRate, lastCrossoverFrequencies[crossover]);
 
     crossoverStates = {};
     detectorStates = {};
@@ -95,6 +96,28 @@ void VX1Processor::rebuildForOversampling (int index)
     outputGainSmoother.reset (shortRamp);
     autoGainSmoother.reset ((int) std::floor (0.1 * oversampledRate));
 
+    lofiReturnFilterStates = {};
+
+    // Engines left ringing when their factor was last switched away would play that old audio.
+    for (auto* engines : { &samplerConvolutions, &tapeConvolutions })
+        for (auto& engine : *engines)
+            engine.clearHistory();
+}
+
+void VX1Processor::rebuildForOversampling (int index)
+{
+    oversamplingIndex = index;
+    const int factor = oversamplingFactor ((size_t) index);
+    oversampledRate = factor * sampleRate;
+
+    clearChainState();
+
+    designLoudFilters();
+
+    lastCrossoverFrequencies = getCrossoverFrequencies();
+    for (size_t crossover = 0; crossover < crossoverCoefficients.size(); ++crossover)
+        computeCrossoverCoefficients (crossoverCoefficients[crossover], oversampledRate, lastCrossoverFrequencies[crossover]);
+
     // Work buffers only ever grow, so switching back to a smaller factor allocates nothing here.
     const int oversampledBlockSize = maxBlockSize * factor;
     bandBuffer.setSize (10, oversampledBlockSize, false, false, true);
@@ -102,10 +125,9 @@ void VX1Processor::rebuildForOversampling (int index)
     lofiReturnBuffer.setSize (2, oversampledBlockSize, false, false, true);
     lofiWetBuffer.setSize (10, oversampledBlockSize, false, false, true);
     lofiGainBuffer.setSize (10, oversampledBlockSize, false, false, true);
-    lofiReturnFilterStates = {};
     detectorBuffer.setSize (3, oversampledBlockSize, false, false, true);
-
-    loadImpulseResponses (index, oversampledBlockSize);
+    silentSidechainBuffer.setSize (2, oversampledBlockSize, false, false, true);
+    silentSidechainBuffer.clear();
 
     const float latency = oversamplers[0][(size_t) index]->getLatencyInSamples();
     setLatencySamples (static_cast<int> (std::round (latency)));
@@ -152,19 +174,42 @@ void VX1Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
         for (int channel = 0; channel < 2; ++channel)
         {
             if (numSidechainInputs == 0)
+            {
                 sidechainBuffer.clear (channel, 0, n);
+            }
             else
+            {
                 sidechainBuffer.copyFrom (channel, 0, sidechainInputs[(size_t) std::min (channel, numSidechainInputs - 1)] + start, n);
+                silenceNonAudioSamples (sidechainBuffer.getWritePointer (channel), n);
+            }
         }
+
+        // The main samples are overwritten by the output anyway; one bad sample must not latch in the recursions.
+        for (int channel = 0; channel < numChannels; ++channel)
+            silenceNonAudioSamples (mainBus.getWritePointer (channel, start), n);
 
         auto mainChunk = mainBlock.getSubBlock ((size_t) start, (size_t) n);
 
         // The oversampler hands back both of its channels; a mono bus must only see its own.
         auto upMain = mainOversampler.processSamplesUp (mainChunk).getSubsetChannelBlock (0, (size_t) numChannels);
-        auto upSide = sidechainOversampler.processSamplesUp (sidechainBlock.getSubBlock (0, (size_t) n));
+        // Without a side chain there is only silence to upsample; the oversampler is kept clear for its return.
+        auto upSide = juce::dsp::AudioBlock<float> (silentSidechainBuffer).getSubBlock (0, upMain.getNumSamples());
+
+        if (numSidechainInputs > 0)
+            upSide = sidechainOversampler.processSamplesUp (sidechainBlock.getSubBlock (0, (size_t) n));
+        else
+            sidechainOversampler.reset();
 
         processCore (upMain, upSide);
         mainOversampler.processSamplesDown (mainChunk);
+
+        // Whatever got a NaN or infinity into the chain past the input (a NaN parameter value, say) would
+        // otherwise stay in its recursions for good.
+        if (chunkHasNonFiniteSample (mainChunk))
+        {
+            clearChainState();
+            mainChunk.clear();
+        }
     }
 
     applyDither (mainBus, numChannels, numSamples);

@@ -1,13 +1,10 @@
 #include "processor/MinimumPhaseDesign.h"
 
 #include "processor/LofiResponses.h"
-
-#include <juce_dsp/juce_dsp.h>
+#include "processor/RealFft.h"
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
-#include <vector>
 
 namespace
 {
@@ -29,58 +26,80 @@ double fadeAbove19kHz (double frequency)
         return 0.5 + 0.5 * std::cos (juce::MathConstants<double>::pi * (frequency - 19000.0) / 3050.0);
     return 0.0;
 }
+
+// Magnitude of the stored response at j x 44100 / size Hz, for j = 0 to size / 2.
+std::vector<float> analyseMagnitudes (const float* response, int length, int size)
+{
+    const auto fft = RealFft::forSize (size);
+    AlignedBuffer<float> padded ((size_t) size);
+    std::copy (response, response + length, padded.data());
+    AlignedBuffer<std::complex<float>> bins ((size_t) fft->getNumBins());
+    fft->forward (padded.data(), bins.data());
+
+    std::vector<float> magnitudes (bins.size());
+    std::transform (bins.data(), bins.data() + bins.size(), magnitudes.begin(), [] (auto bin) { return std::abs (bin); });
+    return magnitudes;
+}
 } // namespace
 
+// Every spectrum here is that of a real signal, so real transforms over half the bins do the work of the
+// complex ones: the log magnitude is real and even, the folded cepstrum real, the result real.
 juce::AudioBuffer<float> designMinimumPhaseIr (const float* response, int length, double rate)
 {
-    using Complex = juce::dsp::Complex<float>;
-
     const int outputLength = (int) std::ceil (length * rate / storedResponseRate);
 
-    const int analysisOrder = ceilLog2 (length) + 2;
-    const int analysisSize = 1 << analysisOrder;
-    std::vector<float> magnitudes ((size_t) (2 * analysisSize), 0.0f);
-    std::copy (response, response + length, magnitudes.begin());
-    juce::dsp::FFT (analysisOrder).performFrequencyOnlyForwardTransform (magnitudes.data(), true);
+    const int analysisSize = 1 << (ceilLog2 (length) + 2);
+    const auto magnitudes = analyseMagnitudes (response, length, analysisSize);
 
-    const int designOrder = ceilLog2 (outputLength) + 2;
-    const int designSize = 1 << designOrder;
-    const juce::dsp::FFT fft (designOrder);
-    std::vector<Complex> a ((size_t) designSize), b ((size_t) designSize);
+    const int designSize = 1 << (ceilLog2 (outputLength) + 2);
+    const int half = designSize / 2;
+    const auto fft = RealFft::forSize (designSize);
+    AlignedBuffer<std::complex<float>> bins ((size_t) fft->getNumBins());
+    AlignedBuffer<float> samples ((size_t) designSize);
 
-    // Log magnitude at the target rate, floored at -120 dB so the logarithm stays finite.
-    for (int i = 0; i < designSize; ++i)
+    // Log magnitude at the target rate, floored at -120 dB so the logarithm stays finite; above 22.05 kHz
+    // nothing but the floor is left.
+    const auto floorLog = (float) std::log (1.0e-6);
+
+    for (int i = 0; i <= half; ++i)
     {
-        const double frequency = std::min (i, designSize - i) * rate / designSize;
+        const double frequency = i * rate / designSize;
+
+        if (frequency >= 22050.0)
+        {
+            bins[(size_t) i] = floorLog;
+            continue;
+        }
+
         const double position = analysisSize * frequency / storedResponseRate;
         const int j = std::min ((int) position, analysisSize / 2 - 1);
         const double t = position - j;
         const double interpolated = magnitudes[(size_t) j + 1] * t + (1.0 - t) * magnitudes[(size_t) j];
         const double magnitude = std::max (interpolated * fadeAbove19kHz (frequency), 1.0e-6);
-        a[(size_t) i] = Complex ((float) std::log (magnitude), 0.0f);
+        bins[(size_t) i] = (float) std::log (magnitude);
     }
 
     // Real cepstrum, folded onto the causal side: the minimum-phase log spectrum.
-    fft.perform (a.data(), b.data(), true);
+    const float scale = 1.0f / (float) designSize;
+    fft->inverse (bins.data(), samples.data());
 
-    const int half = designSize / 2;
     for (int n = 0; n < designSize; ++n)
     {
-        const float c = b[(size_t) n].real();
-        a[(size_t) n] = Complex (n == 0 || n == half ? c : n < half ? 2.0f * c : 0.0f, 0.0f);
+        const float cepstrum = samples[(size_t) n] * scale;
+        samples[(size_t) n] = n == 0 || n == half ? cepstrum : n < half ? 2.0f * cepstrum : 0.0f;
     }
 
-    fft.perform (a.data(), b.data(), false);
+    fft->forward (samples.data(), bins.data());
 
-    for (auto& value : b)
-        value = std::exp (value);
+    for (size_t k = 0; k < bins.size(); ++k)
+        bins[k] = std::exp (bins[k]);
 
-    fft.perform (b.data(), a.data(), true);
+    fft->inverse (bins.data(), samples.data());
 
     juce::AudioBuffer<float> result (1, outputLength);
-    auto* samples = result.getWritePointer (0);
+    auto* output = result.getWritePointer (0);
     for (int n = 0; n < outputLength; ++n)
-        samples[n] = a[(size_t) n].real();
+        output[n] = samples[(size_t) n] * scale;
 
     return result;
 }

@@ -1,5 +1,6 @@
 #include "processor/SavedState.h"
 
+#include "processor/SavedParameters.h"
 #include "processor/VX1Processor.h"
 
 namespace
@@ -87,6 +88,8 @@ void VX1Processor::setStateInformation (const void* data, int sizeInBytes)
     setModuleOrder (order);
 
     removeRoutingProperties (state);
+    removeDuplicateParameterChildren (state, parameters);
+    replaceUnsafeParameterValues (state, parameters);
     parameters.replaceState (state);
 }
 

@@ -4,7 +4,10 @@
 #include "processor/BiquadSection.h"
 #include "processor/ChunkSnapshot.h"
 #include "processor/InterBandState.h"
+#include "processor/LofiConvolution.h"
+#include "processor/LofiResponseDesigns.h"
 #include "processor/LofiState.h"
+#include "processor/OversamplingFactors.h"
 #include "processor/Parameters.h"
 #include "processor/Routing.h"
 #include "processor/StateVariableFilter.h"
@@ -15,9 +18,6 @@
 #include <array>
 #include <atomic>
 #include <memory>
-
-// Exponent of the oversampling factor for oversampling index 0 to 2 (2X, 4X, 16X).
-constexpr std::array<int, 3> oversamplingExponents { 1, 2, 4 };
 
 // The framework's raw (denormalised) value of each parameter, read by the audio thread without locks.
 struct ParameterPointers
@@ -96,6 +96,8 @@ private:
     static BusesProperties makeBuses();
     int readOversamplingIndex() const noexcept;
     void rebuildForOversampling (int index);
+    // Every recursive state of the chain back to where a rebuild leaves it; designs and buffers stay.
+    void clearChainState();
     void processCore (juce::dsp::AudioBlock<float> mainBlock, juce::dsp::AudioBlock<float> sidechainBlock);
     void applyDither (juce::AudioBuffer<float>& mainBus, int numChannels, int numSamples);
 
@@ -112,9 +114,8 @@ private:
     // Band dynamics: lo-fi before, compressor section (or reset), lo-fi after.
     void processBandStage (int band, const BandRoute& route, const CompressorSnapshot& compressor, LofiBandContext& lofi);
 
-    // Impulse responses: designed per host rate, loaded at every rebuild.
+    // Impulse responses: designed per host rate, loaded into every factor's engines.
     void designImpulseResponses (double rate);
-    void loadImpulseResponses (int index, int oversampledBlockSize);
 
     // Inter-band, lo-fi return and output stages.
     void designLoudFilters();
@@ -132,6 +133,8 @@ private:
     // Row 0 the main signal, row 1 the side chain; column i the factor of oversamplingExponents[i].
     std::array<std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3>, 2> oversamplers;
     juce::AudioBuffer<float> sidechainBuffer;
+    // What an absent or disabled side chain upsamples to, without running its oversampler.
+    juce::AudioBuffer<float> silentSidechainBuffer;
 
     std::array<SvfCoefficients, numCrossovers> crossoverCoefficients {};
     std::array<float, numCrossovers> lastCrossoverFrequencies {};
@@ -149,9 +152,9 @@ private:
     SvfCoefficients loudBandPass;
     std::array<std::array<LofiChannelState, 2>, numBands> lofiStates {};
 
-    juce::dsp::ConvolutionMessageQueue convolutionQueue { 1000 };
-    juce::dsp::Convolution samplerConvolution { convolutionQueue };
-    juce::dsp::Convolution tapeConvolution { convolutionQueue };
+    // One engine per factor, all loaded when the responses are designed, so a factor switch only picks its pair.
+    std::array<LofiConvolution, 3> samplerConvolutions;
+    std::array<LofiConvolution, 3> tapeConvolutions;
 
     std::array<std::array<float, 2>, 2> lofiReturnFilterStates {};
 
@@ -162,8 +165,8 @@ private:
     juce::AudioBuffer<float> lofiGainBuffer;
     juce::AudioBuffer<float> detectorBuffer;
 
-    // SAMPLER for 2X, 4X, 16X, then TAPE for 2X, 4X, 16X.
-    std::array<juce::AudioBuffer<float>, 6> irBuffers;
+    // Shared with every instance prepared at the same host rate.
+    std::shared_ptr<const LofiResponseDesigns> irBuffers;
     double irSampleRate = 0.0;
 
     SvfCoefficients lofiFilter;

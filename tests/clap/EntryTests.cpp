@@ -73,19 +73,15 @@ TEST (ClapEntry, PluginDestroyedWithoutInitLeavesNothingBehind)
     EXPECT_TRUE (host.timers.empty());
 }
 
-TEST (ClapEntry, InstancesRegisterAHostTimerAndReleaseIt)
+TEST (ClapEntry, InstancesLeaveTheHostTimerToTheEditor)
 {
     TestHost host;
 
     {
         PluginInstance first (host);
         PluginInstance second (host);
-        ASSERT_EQ (host.timers.size(), 2u);
-        EXPECT_GT (host.timers[0].periodMs, 0u);
-        first.fireTimers();
+        EXPECT_TRUE (host.timers.empty());
     }
-
-    EXPECT_TRUE (host.timers.empty());
 
     // JUCE shut down with the last instance and starts again with the next.
     PluginInstance again (host);

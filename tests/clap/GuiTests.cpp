@@ -19,9 +19,7 @@ protected:
     void SetUp() override
     {
         display = XOpenDisplay (nullptr);
-
-        if (display == nullptr)
-            GTEST_SKIP() << "no X display";
+        ASSERT_NE (display, nullptr) << "no X display (CTest runs these tests under Xvfb)";
 
         // A desktop's window manager has made these atoms; JUCE's windows look them up but never make
         // them, and a bare X server answers their use with a fatal BadAtom.
@@ -212,6 +210,38 @@ TEST_F (GuiEmbedding, EditorCanBeOpenedAgainAndOutlivedByProcessing)
     EXPECT_EQ (buses.process (*plugin, 0, 128, in, out), CLAP_PROCESS_CONTINUE);
 }
 
+TEST_F (GuiEmbedding, HostTimerRunsOnlyWhileTheEditorExists)
+{
+    EXPECT_TRUE (host.timers.empty());
+
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_TRUE (gui->create (plugin->get(), CLAP_WINDOW_API_X11, false));
+        ASSERT_EQ (host.timers.size(), 1u);
+        EXPECT_GT (host.timers[0].periodMs, 0u);
+
+        gui->destroy (plugin->get());
+        EXPECT_TRUE (host.timers.empty());
+    }
+}
+
+TEST_F (GuiEmbedding, CreateFailsCleanlyWhenTheHostRefusesATimer)
+{
+    host.grantsTimers = false;
+    EXPECT_TRUE (gui->is_api_supported (plugin->get(), CLAP_WINDOW_API_X11, false));
+    EXPECT_FALSE (gui->create (plugin->get(), CLAP_WINDOW_API_X11, false));
+
+    uint32_t width = 0;
+    uint32_t height = 0;
+    EXPECT_FALSE (gui->get_size (plugin->get(), &width, &height));
+    EXPECT_TRUE (host.timers.empty());
+
+    host.grantsTimers = true;
+    ASSERT_TRUE (gui->create (plugin->get(), CLAP_WINDOW_API_X11, false));
+    EXPECT_TRUE (showInHostWindow());
+    gui->destroy (plugin->get());
+}
+
 TEST_F (GuiEmbedding, PluginDestroyedWithItsEditorOpen)
 {
     ASSERT_TRUE (gui->create (plugin->get(), CLAP_WINDOW_API_X11, false));
@@ -220,4 +250,5 @@ TEST_F (GuiEmbedding, PluginDestroyedWithItsEditorOpen)
     plugin.reset();
     XSync (display, False);
     EXPECT_TRUE (childrenOfParent().empty());
+    EXPECT_TRUE (host.timers.empty());
 }

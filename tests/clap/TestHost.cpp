@@ -2,6 +2,8 @@
 
 #include "ClapModule.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -44,24 +46,8 @@ const void* TestHost::getExtension (const clap_host_t* host, const char* id)
     static const clap_host_latency_t latency { [] (const clap_host_t* h) { ++from (h).latencyChanges; } };
 
     static const clap_host_timer_support_t timerSupport {
-        [] (const clap_host_t* h, uint32_t periodMs, clap_id* timerId)
-        {
-            auto& self = from (h);
-            *timerId = self.nextTimerId++;
-            self.timers.push_back ({ *timerId, periodMs });
-            return true;
-        },
-        [] (const clap_host_t* h, clap_id timerId)
-        {
-            auto& timers = from (h).timers;
-            const auto found = std::find_if (timers.begin(), timers.end(), [timerId] (const Timer& t) { return t.id == timerId; });
-
-            if (found == timers.end())
-                return false;
-
-            timers.erase (found);
-            return true;
-        },
+        [] (const clap_host_t* h, uint32_t periodMs, clap_id* timerId) { return from (h).registerTimer (periodMs, *timerId); },
+        [] (const clap_host_t* h, clap_id timerId) { return from (h).unregisterTimer (timerId); },
     };
 
     if (std::strcmp (id, CLAP_EXT_PARAMS) == 0)
@@ -74,6 +60,54 @@ const void* TestHost::getExtension (const clap_host_t* host, const char* id)
         return &timerSupport;
 
     return nullptr;
+}
+
+bool TestHost::initialise (const clap_plugin_t* plugin)
+{
+    pluginInitialising = true;
+    const bool initialised = plugin->init (plugin);
+    pluginInitialising = false;
+
+    if (initialised)
+        pluginTimerSupport = static_cast<const clap_plugin_timer_support_t*> (plugin->get_extension (plugin, CLAP_EXT_TIMER_SUPPORT));
+
+    return initialised;
+}
+
+bool TestHost::registerTimer (uint32_t periodMs, clap_id& timerId)
+{
+    if (pluginInitialising)
+    {
+        ADD_FAILURE() << "register_timer called during the plug-in's init";
+        return false;
+    }
+
+    if (pluginTimerSupport == nullptr || pluginTimerSupport->on_timer == nullptr)
+    {
+        ADD_FAILURE() << "register_timer called before the host has the plug-in's timer support";
+        return false;
+    }
+
+    if (! grantsTimers)
+        return false;
+
+    timerId = nextTimerId++;
+    timers.push_back ({ timerId, periodMs });
+    return true;
+}
+
+bool TestHost::unregisterTimer (clap_id timerId)
+{
+    const auto found = std::find_if (timers.begin(), timers.end(), [timerId] (const Timer& t) { return t.id == timerId; });
+
+    if (found == timers.end())
+    {
+        ADD_FAILURE() << "unregister_timer called with an id the host never gave or already took back";
+        return false;
+    }
+
+    timers.erase (found);
+    return true;
 }
 
 //==============================================================================
@@ -144,7 +178,7 @@ PluginInstance::PluginInstance (TestHost& hostToUse)
     const auto& factory = ClapModule::factory();
     plugin = factory.create_plugin (&factory, host.get(), ClapModule::descriptor().id);
 
-    if (plugin == nullptr || ! plugin->init (plugin))
+    if (plugin == nullptr || ! host.initialise (plugin))
         throw std::runtime_error ("the plug-in could not be created");
 }
 

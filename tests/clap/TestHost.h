@@ -11,7 +11,9 @@
 uint32_t expectedParameterId (const std::string& parameterId);
 
 // A host as a plug-in sees it: the params, latency and timer-support extensions, with every request
-// the plug-in makes of it written down for the test to read.
+// the plug-in makes of it written down for the test to read. Strict about timers as hosts built on the
+// common C++ host helpers are: it asks for the plug-in's timer support once init has returned and refuses,
+// failing the running test, a timer asked for before that.
 class TestHost
 {
 public:
@@ -21,6 +23,9 @@ public:
     TestHost& operator= (const TestHost&) = delete;
 
     const clap_host_t* get() const { return &host; }
+
+    // Calls the plug-in's init, then looks up its timer support as those hosts do.
+    bool initialise (const clap_plugin_t* plugin);
 
     struct Timer
     {
@@ -34,12 +39,18 @@ public:
     int latencyChanges = 0;
     std::vector<clap_param_rescan_flags> rescans;
     std::vector<Timer> timers;
+    // False: register_timer answers false, as a host that has run out of timers does.
+    bool grantsTimers = true;
 
 private:
     static TestHost& from (const clap_host_t* host) { return *static_cast<TestHost*> (host->host_data); }
     static const void* getExtension (const clap_host_t* host, const char* id);
+    bool registerTimer (uint32_t periodMs, clap_id& timerId);
+    bool unregisterTimer (clap_id timerId);
 
     bool offersTimers;
+    bool pluginInitialising = false;
+    const clap_plugin_timer_support_t* pluginTimerSupport = nullptr;
     clap_id nextTimerId = 7;
     clap_host_t host {};
 };

@@ -59,4 +59,57 @@ TEST_P (SteadyProcessingTest, ProcessBlockAllocatesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P (AudioThread, SteadyProcessingTest, ::testing::Values (0, 1, 2));
+
+struct Prepare
+{
+    double rate;
+    int blockSize;
+};
+
+struct PrepareSequence
+{
+    float oversampleChoice;
+    std::vector<Prepare> prepares;
+};
+
+class PrepareSequenceTest : public ::testing::TestWithParam<PrepareSequence>
+{
+};
+
+// Hosts prepare again with any rate and block size; after the last prepare nothing is left to allocate, for
+// blocks of the prepared size, smaller ones and larger ones.
+TEST_P (PrepareSequenceTest, LeavesProcessBlockNothingToAllocate)
+{
+    const auto& sequence = GetParam();
+    VX1Processor processor;
+    setParameterValue (processor.parameters, "oversample", sequence.oversampleChoice);
+    juce::MidiBuffer midi;
+
+    const auto play = [&] (int numSamples, juce::int64 seed)
+    {
+        juce::AudioBuffer<float> buffer (4, numSamples);
+        for (int channel = 0; channel < 4; ++channel)
+            fillWithNoise (buffer, channel, seed + channel, 0.5f);
+
+        ScopedAllocationCounter counter;
+        processor.processBlock (buffer, midi);
+        return counter.getCount();
+    };
+
+    for (const auto& prepare : sequence.prepares)
+    {
+        processor.prepareToPlay (prepare.rate, prepare.blockSize);
+        play (prepare.blockSize, 1);
+    }
+
+    const int prepared = sequence.prepares.back().blockSize;
+    for (const int blockSize : { prepared, prepared / 3 + 1, 2 * prepared + 5, prepared })
+        for (int block = 0; block < 6; ++block)
+            ASSERT_EQ (play (blockSize, 10 * block), 0u) << blockSize << "-sample block " << block;
+}
+
+INSTANTIATE_TEST_SUITE_P (AudioThread, PrepareSequenceTest,
+                          ::testing::Values (PrepareSequence { 1.0f, { { 192000.0, 32 }, { 22050.0, 4096 } } },
+                                             PrepareSequence { 2.0f, { { 96000.0, 64 }, { 44100.0, 2048 } } },
+                                             PrepareSequence { 0.0f, { { 44100.0, 8192 }, { 48000.0, 1 }, { 48000.0, 300 } } }));
 } // namespace

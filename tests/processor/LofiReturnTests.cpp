@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <vector>
 
 namespace
 {
 using Access = VX1ProcessorTestAccess;
 constexpr double rate = 176400.0;
+constexpr int fourTimes = 1;
 constexpr int chunk = 512;
 
 juce::AudioBuffer<float> makeResponse (std::initializer_list<float> values)
@@ -22,12 +24,18 @@ juce::AudioBuffer<float> makeResponse (std::initializer_list<float> values)
     return response;
 }
 
+std::shared_ptr<const ConvolutionResponse> makeEngineResponse (std::initializer_list<float> values)
+{
+    return std::make_shared<const ConvolutionResponse> (makeConvolutionResponse (makeResponse (values), 64, 32768));
+}
+
 class LofiReturn : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         Access::prepareOutputStages (processor, rate, chunk);
+        Access::setOversamplingIndex (processor, fourTimes);
         SvfCoefficients lowPass;
         computeSvfCoefficients (lowPass, rate, 5000.0, 0.8);
         Access::setLofiFilter (processor, lowPass);
@@ -39,19 +47,21 @@ protected:
                     buffer->setSample (channel, i, random.nextFloat() - 0.5f);
     }
 
-    // The flagged bands' gain x wet, summed and low-passed with a textbook filter at 5 kHz, Q 0.8.
-    std::vector<double> expectedSum (int channel, const std::array<bool, numBands>& flags)
+    // The flagged bands' gain x wet, summed and low-passed with a textbook filter at 5 kHz, Q 0.8, over
+    // `chunks` chunks in a row that all carry the same buffers.
+    std::vector<double> expectedSum (int channel, const std::array<bool, numBands>& flags, int chunks = 1)
     {
         ReferenceSvf lowPass (5000.0, 0.8, rate);
-        std::vector<double> result ((size_t) chunk);
-        for (int i = 0; i < chunk; ++i)
+        std::vector<double> result ((size_t) (chunks * chunk));
+        for (int n = 0; n < chunks * chunk; ++n)
         {
+            const int i = n % chunk;
             double sum = 0.0;
             for (int band = 0; band < numBands; ++band)
                 if (flags[(size_t) band])
                     sum += (double) Access::lofiGainBuffer (processor).getSample (2 * band + channel, i)
                            * Access::lofiWetBuffer (processor).getSample (2 * band + channel, i);
-            result[(size_t) i] = lowPass.process (sum).low;
+            result[(size_t) n] = lowPass.process (sum).low;
         }
         return result;
     }
@@ -103,9 +113,8 @@ TEST_F (LofiReturn, ConvolvesWithTheResponseOfTheChunksMode)
     for (const auto& c : { Case { 1, 0.5f, 0.25f }, Case { 2, -1.0f, 0.75f } })
     {
         SetUp();
-        Access::irBuffers (processor)[1] = makeResponse ({ 0.5f, 0.0f, 0.25f });
-        Access::irBuffers (processor)[4] = makeResponse ({ -1.0f, 0.0f, 0.75f });
-        Access::loadImpulseResponses (processor, 1, chunk);
+        Access::samplerConvolutions (processor)[fourTimes].load (makeEngineResponse ({ 0.5f, 0.0f, 0.25f }));
+        Access::tapeConvolutions (processor)[fourTimes].load (makeEngineResponse ({ -1.0f, 0.0f, 0.75f }));
 
         const std::array<bool, numBands> flags { false, true, false, false, false };
         ASSERT_TRUE (Access::processLofiReturn (processor, context (flags, c.mode)));
@@ -122,52 +131,111 @@ TEST_F (LofiReturn, ConvolvesWithTheResponseOfTheChunksMode)
     }
 }
 
+// Once no band feeds it, the engine plays the rest of its response on silence, then rests and is skipped.
+TEST_F (LofiReturn, RingsOutAfterItsLastFedChunkAndThenRests)
+{
+    Access::samplerConvolutions (processor)[fourTimes].load (makeEngineResponse ({ 0.5f, 0.0f, 0.25f }));
+    const std::array<bool, numBands> flags { false, true, false, false, false };
+    ASSERT_TRUE (Access::processLofiReturn (processor, context (flags, 1)));
+
+    ASSERT_TRUE (Access::processLofiReturn (processor, context ({}, 1)));
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto fed = expectedSum (channel, flags);
+        const auto& returned = Access::lofiReturnBuffer (processor);
+        EXPECT_NEAR (returned.getSample (channel, 0), 0.25 * fed[chunk - 2], 1.0e-6);
+        EXPECT_NEAR (returned.getSample (channel, 1), 0.25 * fed[chunk - 1], 1.0e-6);
+        for (int i = 2; i < chunk; ++i)
+            ASSERT_NEAR (returned.getSample (channel, i), 0.0f, 1.0e-6) << i;
+    }
+
+    EXPECT_FALSE (Access::processLofiReturn (processor, context ({}, 1)));
+}
+
+// A new mode's engine starts from silence while the old one rings out beside it.
+TEST_F (LofiReturn, AModeChangeLetsTheOldEngineRingOutBesideTheNewOne)
+{
+    Access::samplerConvolutions (processor)[fourTimes].load (makeEngineResponse ({ 0.5f, 0.0f, 0.25f }));
+    Access::tapeConvolutions (processor)[fourTimes].load (makeEngineResponse ({ -1.0f, 0.0f, 0.75f }));
+    const std::array<bool, numBands> flags { true, false, false, false, true };
+
+    ASSERT_TRUE (Access::processLofiReturn (processor, context (flags, 1)));
+    ASSERT_TRUE (Access::processLofiReturn (processor, context (flags, 2)));
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto fed = expectedSum (channel, flags, 2);
+        for (int i = 0; i < chunk; ++i)
+        {
+            const double samplerTail = i < 2 ? 0.25 * fed[(size_t) (chunk - 2 + i)] : 0.0;
+            const double tape = -1.0 * fed[(size_t) (chunk + i)] + (i >= 2 ? 0.75 * fed[(size_t) (chunk + i - 2)] : 0.0);
+            ASSERT_NEAR (Access::lofiReturnBuffer (processor).getSample (channel, i), samplerTail + tape, 1.0e-5) << i;
+        }
+    }
+}
+
 TEST (LofiImpulseResponses, AreDesignedForEveryFactorOfTheHostRate)
 {
     VX1Processor processor;
     Access::designImpulseResponses (processor, 44100.0);
+    const auto& designs = *Access::irBuffers (processor);
 
     const std::array<int, 6> lengths { 8192, 16384, 65536, 32768, 65536, 262144 };
     for (size_t index = 0; index < lengths.size(); ++index)
     {
-        EXPECT_EQ (Access::irBuffers (processor)[index].getNumChannels(), 1);
-        EXPECT_EQ (Access::irBuffers (processor)[index].getNumSamples(), lengths[index]);
+        EXPECT_EQ (designs[index].samples.getNumChannels(), 1);
+        EXPECT_EQ (designs[index].samples.getNumSamples(), lengths[index]);
     }
 
     const auto tape4x = designMinimumPhaseIr (tapeResponse.data(), 16384, 176400.0);
-    const auto& kept = Access::irBuffers (processor)[4];
     for (int n = 0; n < tape4x.getNumSamples(); n += 97)
-        ASSERT_EQ (kept.getSample (0, n), tape4x.getSample (0, n)) << n;
+        ASSERT_EQ (designs[4].samples.getSample (0, n), tape4x.getSample (0, n)) << n;
 }
 
-// The engines get the factor's pair unscaled: no normalisation, no resampling.
-TEST (LofiImpulseResponses, TheFactorsPairIsLoadedIntoTheEnginesAsItIs)
+TEST (LofiImpulseResponses, AreDesignedOnceForAllInstancesAtOneRate)
+{
+    const double rate = 47999.0;
+    auto first = std::async (std::launch::async, [rate] { return getLofiResponseDesigns (rate); });
+    auto second = std::async (std::launch::async, [rate] { return getLofiResponseDesigns (rate); });
+    const auto designs = first.get();
+
+    EXPECT_EQ (designs, second.get());
+    EXPECT_EQ (designs, getLofiResponseDesigns (rate));
+    EXPECT_NE (designs, getLofiResponseDesigns (rate + 1.0));
+
+    VX1Processor processor;
+    processor.prepareToPlay (rate, 256);
+    EXPECT_EQ (Access::irBuffers (processor), designs);
+}
+
+// Every factor's engines get its pair unscaled, head and tail partitions alike: no normalisation, no resampling.
+TEST (LofiImpulseResponses, EveryFactorsEnginesHoldTheirResponsesAsTheyAre)
 {
     VX1Processor processor;
     Access::designImpulseResponses (processor, 48000.0);
-    Access::setOversampledRate (processor, 96000.0);
-    Access::loadImpulseResponses (processor, 0, 1024);
+    const auto& designs = *Access::irBuffers (processor);
 
-    struct Engine
+    for (size_t factor = 0; factor < 3; ++factor)
     {
-        juce::dsp::Convolution& convolution;
-        const juce::AudioBuffer<float>& response;
-    };
+        for (const auto& [engine, response] : { std::pair { &Access::samplerConvolutions (processor)[factor], &designs[factor].samples },
+                                                 std::pair { &Access::tapeConvolutions (processor)[factor], &designs[3 + factor].samples } })
+        {
+            const int length = response->getNumSamples();
+            ASSERT_EQ (engine->getResponseLength(), length);
 
-    for (const auto& engine : { Engine { Access::samplerConvolution (processor), Access::irBuffers (processor)[0] },
-                                Engine { Access::tapeConvolution (processor), Access::irBuffers (processor)[3] } })
-    {
-        EXPECT_EQ (engine.convolution.getCurrentIRSize(), engine.response.getNumSamples());
+            juce::AudioBuffer<float> impulse (2, length + 64);
+            impulse.clear();
+            impulse.setSample (0, 0, 1.0f);
+            impulse.setSample (1, 0, 1.0f);
+            engine->process (impulse.getArrayOfWritePointers(), impulse.getNumSamples());
 
-        juce::AudioBuffer<float> impulse (2, 1024);
-        impulse.clear();
-        impulse.setSample (0, 0, 1.0f);
-        impulse.setSample (1, 0, 1.0f);
-        juce::dsp::AudioBlock<float> block (impulse);
-        engine.convolution.process (juce::dsp::ProcessContextReplacing<float> (block));
-
-        for (int channel = 0; channel < 2; ++channel)
-            for (int n = 0; n < 1024; ++n)
-                ASSERT_NEAR (impulse.getSample (channel, n), engine.response.getSample (0, n), 1.0e-5) << n;
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                for (int n = 0; n < length; ++n)
+                    ASSERT_NEAR (impulse.getSample (channel, n), response->getSample (0, n), 1.0e-5) << "factor " << factor << ", sample " << n;
+                for (int n = length; n < impulse.getNumSamples(); ++n)
+                    ASSERT_NEAR (impulse.getSample (channel, n), 0.0f, 1.0e-5) << n;
+            }
+        }
     }
 }

@@ -1,4 +1,5 @@
 #include "processor/VX1Processor.h"
+#include "support/ExpectedParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -6,54 +7,6 @@
 
 namespace
 {
-enum class Kind
-{
-    Float,
-    Choice,
-    Bool
-};
-
-struct ExpectedParameter
-{
-    const char* id;
-    const char* name;
-    Kind kind;
-    float min, max, interval, defaultValue;
-    int versionHint;
-    std::vector<const char*> choices;
-};
-
-const std::vector<ExpectedParameter> expectedParameters {
-    { "comp", "Comp", Kind::Float, 0, 100, 0.1f, 29, 6, {} },
-    { "input", "In", Kind::Float, -60, 12, 0.1f, 0, 3, {} },
-    { "output", "Out", Kind::Float, -60, 12, 0.1f, 0, 3, {} },
-    { "release", "Release", Kind::Float, 10, 2000, 0, 270, 3, {} },
-    { "attack", "Attack", Kind::Float, 0.1f, 100, 0, 15, 3, {} },
-    { "scfreq", "Sidechain Freq", Kind::Float, 20, 20000, 0, 32, 5, {} },
-    { "dynamic", "Dynamic", Kind::Float, 0, 100, 1, 21, 5, {} },
-    { "scamount", "Sidechain", Kind::Float, 0, 100, 1, 100, 3, {} },
-    { "xo1", "Crossover 1", Kind::Choice, 0, 10, 1, 2, 3, { "30", "40", "50", "60", "70", "80", "90", "100", "120", "150", "180" } },
-    { "xo2", "Crossover 2", Kind::Choice, 0, 7, 1, 3, 3, { "150", "200", "250", "300", "400", "500", "600", "700" } },
-    { "xo3", "Crossover 3", Kind::Choice, 0, 6, 1, 3, 3, { "1K", "1.5K", "2K", "2.5K", "3K", "4K", "5K" } },
-    { "xo4", "Crossover 4", Kind::Choice, 0, 6, 1, 6, 3, { "5K", "6K", "7K", "8K", "10K", "12K", "14K" } },
-    { "lofimode", "Lofi Mode", Kind::Choice, 0, 2, 1, 1, 3, { "OFF", "SAMPLER", "TAPE" } },
-    { "lofiamt", "Lofi", Kind::Float, 0, 100, 0.1f, 63, 4, {} },
-    { "dither", "Dither", Kind::Choice, 0, 2, 1, 2, 3, { "12", "16", "24" } },
-    { "autogain", "Gain Auto", Kind::Bool, 0, 1, 1, 1, 3, {} },
-    { "aphase", "Analog Phase", Kind::Bool, 0, 1, 1, 0, 4, {} },
-    { "afreq", "Phase Freq", Kind::Float, 20, 1000, 0, 80, 4, {} },
-    { "ashift", "Phase Shift", Kind::Choice, 0, 2, 1, 1, 4, { "90\xc2\xb0", "180\xc2\xb0", "360\xc2\xb0" } },
-    { "lowcut", "Low Cut", Kind::Choice, 0, 3, 1, 0, 4, { "OFF", "10", "20", "30" } },
-    { "mix", "Mix", Kind::Float, 0, 100, 1, 100, 3, {} },
-    { "stereo", "Stereo", Kind::Choice, 0, 2, 1, 1, 6, { "STEREO", "DUAL", "M/S" } },
-    { "oversample", "Oversample", Kind::Choice, 0, 2, 1, 1, 7, { "2X", "4X", "16X" } },
-    { "upward", "Upward", Kind::Float, 0, 100, 1, 31, 7, {} },
-    { "autosub", "Automatic Sub", Kind::Bool, 0, 1, 1, 1, 7, {} },
-    { "loud", "Loud", Kind::Bool, 0, 1, 1, 0, 7, {} },
-    { "mask", "Mask", Kind::Bool, 0, 1, 1, 0, 7, {} },
-    { "knee", "Knee", Kind::Choice, 0, 1, 1, 1, 6, { "SOFT", "HARD" } },
-};
-
 void setRaw (VX1Processor& processor, const char* id, float rawValue)
 {
     auto* parameter = processor.parameters.getParameter (id);
@@ -88,9 +41,9 @@ TEST (ParameterSet, HostsSeeTheParametersInTableOrderWithTheirAttributes)
 
         switch (expected.kind)
         {
-            case Kind::Float: EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (parameter), nullptr); break;
-            case Kind::Bool: EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (parameter), nullptr); break;
-            case Kind::Choice:
+            case ParameterKind::Float: EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (parameter), nullptr); break;
+            case ParameterKind::Bool: EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (parameter), nullptr); break;
+            case ParameterKind::Choice:
             {
                 auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter);
                 ASSERT_NE (choice, nullptr);

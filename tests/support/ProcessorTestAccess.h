@@ -115,16 +115,16 @@ struct VX1ProcessorTestAccess
     static auto& dcBlockerStates (VX1Processor& p) { return p.dcBlockerStates; }
     static auto& lowCutStates (VX1Processor& p) { return p.lowCutStates; }
     static void setLofiFilter (VX1Processor& p, const SvfCoefficients& coefficients) { p.lofiFilter = coefficients; }
-    static std::array<juce::AudioBuffer<float>, 6>& irBuffers (VX1Processor& p) { return p.irBuffers; }
-    static juce::dsp::Convolution& samplerConvolution (VX1Processor& p) { return p.samplerConvolution; }
-    static juce::dsp::Convolution& tapeConvolution (VX1Processor& p) { return p.tapeConvolution; }
+    static const std::shared_ptr<const LofiResponseDesigns>& irBuffers (const VX1Processor& p) { return p.irBuffers; }
+    static std::array<LofiConvolution, 3>& samplerConvolutions (VX1Processor& p) { return p.samplerConvolutions; }
+    static std::array<LofiConvolution, 3>& tapeConvolutions (VX1Processor& p) { return p.tapeConvolutions; }
+    static void setOversamplingIndex (VX1Processor& p, int index) { p.oversamplingIndex = index; }
 
     static void designLoudFilters (VX1Processor& p) { p.designLoudFilters(); }
     static OutputSettings prepareOutputChunk (VX1Processor& p) { return p.prepareOutputChunk(); }
     static void processInterBandStages (VX1Processor& p, const OutputSettings& s, const LofiBandContext& l) { p.processInterBandStages (s, l); }
     static bool processLofiReturn (VX1Processor& p, const LofiBandContext& l) { return p.processLofiReturn (l); }
     static void designImpulseResponses (VX1Processor& p, double rate) { p.designImpulseResponses (rate); }
-    static void loadImpulseResponses (VX1Processor& p, int index, int blockSize) { p.loadImpulseResponses (index, blockSize); }
 
     static void processOutputStage (VX1Processor& p, juce::dsp::AudioBlock<float>& block, const OutputSettings& s,
                                     StereoMode mode, bool lofiReturnRan)

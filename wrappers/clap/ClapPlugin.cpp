@@ -88,14 +88,11 @@ ClapPlugin::~ClapPlugin()
     if (processor != nullptr)
     {
         processor->removeListener (this);
-        editor.destroy();
+        destroyEditor();
 
         if (active)
             processor->releaseResources();
     }
-
-    if (hasHostTimer())
-        hostTimers->unregister_timer (&host, timerId);
 
     processor.reset();
     juceInitialiser.reset();
@@ -124,12 +121,11 @@ bool ClapPlugin::init()
     {
         hostParams = static_cast<const clap_host_params_t*> (host.get_extension (&host, CLAP_EXT_PARAMS));
         hostLatency = static_cast<const clap_host_latency_t*> (host.get_extension (&host, CLAP_EXT_LATENCY));
-        hostTimers = static_cast<const clap_host_timer_support_t*> (host.get_extension (&host, CLAP_EXT_TIMER_SUPPORT));
-    }
+        const auto* timers = static_cast<const clap_host_timer_support_t*> (host.get_extension (&host, CLAP_EXT_TIMER_SUPPORT));
 
-    if (hostTimers != nullptr && hostTimers->register_timer != nullptr && hostTimers->unregister_timer != nullptr
-        && ! hostTimers->register_timer (&host, timerPeriodMs, &timerId))
-        timerId = CLAP_INVALID_ID;
+        if (timers != nullptr && timers->register_timer != nullptr && timers->unregister_timer != nullptr)
+            hostTimers = timers;
+    }
 
     processor->addListener (this);
     return true;
@@ -394,6 +390,41 @@ void ClapPlugin::onTimer()
     while (juce::dispatchNextMessageOnSystemQueue (true))
     {
     }
+}
+
+bool ClapPlugin::createEditor()
+{
+    if (processor == nullptr || hostTimers == nullptr)
+        return false;
+
+    // Not from init: many hosts look up the plug-in's timer support only once init has returned, and refuse
+    // (or abort on) a timer asked for before that.
+    if (timerId == CLAP_INVALID_ID && ! hostTimers->register_timer (&host, timerPeriodMs, &timerId))
+    {
+        timerId = CLAP_INVALID_ID;
+        return false;
+    }
+
+    if (editor.create (*processor))
+        return true;
+
+    unregisterTimer();
+    return false;
+}
+
+void ClapPlugin::destroyEditor()
+{
+    editor.destroy();
+    unregisterTimer();
+}
+
+void ClapPlugin::unregisterTimer()
+{
+    if (timerId == CLAP_INVALID_ID)
+        return;
+
+    hostTimers->unregister_timer (&host, timerId);
+    timerId = CLAP_INVALID_ID;
 }
 
 bool ClapPlugin::selectLayout (clap_id layoutId)

@@ -35,7 +35,11 @@ public:
     juce::AudioProcessor& getProcessor() noexcept { return *processor; }
     const ClapParameters& getParameters() const noexcept { return *parameters; }
     EditorEmbedding& getEditor() noexcept { return editor; }
-    bool hasHostTimer() const noexcept { return timerId != CLAP_INVALID_ID; }
+    bool hostOffersTimers() const noexcept { return hostTimers != nullptr; }
+
+    // The editor with the host timer that runs JUCE's message loop for it, both held only while it exists.
+    bool createEditor();
+    void destroyEditor();
 
     void flushParameters (const clap_input_events_t* in, const clap_output_events_t* out);
     bool saveState (const clap_ostream_t& stream);
@@ -54,6 +58,7 @@ private:
     void sendParameterChanges (const clap_output_events_t* out);
     void noteLatencyFromAudioThread();
     void requestParameterFlush();
+    void unregisterTimer();
     bool isChangeFromEditor (int parameterIndex) const;
 
     void audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue) override;
@@ -65,6 +70,7 @@ private:
     clap_plugin_t plugin;
     const clap_host_params_t* hostParams = nullptr;
     const clap_host_latency_t* hostLatency = nullptr;
+    // Null unless the host offers both timer functions.
     const clap_host_timer_support_t* hostTimers = nullptr;
     clap_id timerId = CLAP_INVALID_ID;
 

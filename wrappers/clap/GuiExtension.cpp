@@ -16,7 +16,7 @@ EditorEmbedding& editorOf (const clap_plugin_t* plugin)
 bool isApiSupported (const clap_plugin_t* plugin, const char* api, bool isFloating)
 {
     return api != nullptr && ! isFloating && std::strcmp (api, CLAP_WINDOW_API_X11) == 0
-           && ClapPlugin::from (plugin).hasHostTimer();
+           && ClapPlugin::from (plugin).hostOffersTimers();
 }
 
 bool getPreferredApi (const clap_plugin_t*, const char** api, bool* isFloating)
@@ -31,12 +31,12 @@ bool getPreferredApi (const clap_plugin_t*, const char** api, bool* isFloating)
 
 bool create (const clap_plugin_t* plugin, const char* api, bool isFloating)
 {
-    return isApiSupported (plugin, api, isFloating) && editorOf (plugin).create (ClapPlugin::from (plugin).getProcessor());
+    return isApiSupported (plugin, api, isFloating) && ClapPlugin::from (plugin).createEditor();
 }
 
 void destroy (const clap_plugin_t* plugin)
 {
-    editorOf (plugin).destroy();
+    ClapPlugin::from (plugin).destroyEditor();
 }
 
 bool setScale (const clap_plugin_t* plugin, double scale)

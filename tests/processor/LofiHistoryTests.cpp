@@ -1,0 +1,81 @@
+#include "processor/VX1Processor.h"
+#include "support/ParameterValues.h"
+#include "support/SignalFill.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+
+// Something that takes the lo-fi return off the air while the input is silent, and puts it back.
+struct Interruption
+{
+    const char* name;
+    float lofiMode;
+    std::function<void (juce::AudioProcessorValueTreeState&)> interrupt, resume;
+};
+
+void PrintTo (const Interruption& interruption, std::ostream* stream)
+{
+    *stream << interruption.name;
+}
+
+std::function<void (juce::AudioProcessorValueTreeState&)> set (const char* id, float value)
+{
+    return [id, value] (juce::AudioProcessorValueTreeState& parameters) { setParameterValue (parameters, id, value); };
+}
+
+class LofiHistory : public ::testing::TestWithParam<Interruption>
+{
+protected:
+    // The largest output sample of `blocks` blocks of the input `level` of noise (0 for silence).
+    float play (int blocks, float level)
+    {
+        float largest = 0.0f;
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < blocks; ++block)
+        {
+            juce::AudioBuffer<float> buffer (4, blockSize);
+            for (int channel = 0; channel < 4; ++channel)
+                fillWithNoise (buffer, channel, 40 * block + channel, level);
+
+            processor.processBlock (buffer, midi);
+            largest = std::max ({ largest, buffer.getMagnitude (0, 0, blockSize), buffer.getMagnitude (1, 0, blockSize) });
+        }
+
+        return largest;
+    }
+
+    VX1Processor processor;
+};
+} // namespace
+
+// Loud noise through the lo-fi return, a second of silence with the return interrupted, then the return back
+// on silence: what comes out then is silence, not the audio from before the interruption.
+TEST_P (LofiHistory, AReturnThatResumesPlaysNoOldAudio)
+{
+    const auto& interruption = GetParam();
+    setParameterValue (processor.parameters, "lofimode", interruption.lofiMode);
+    processor.prepareToPlay (rate, blockSize);
+
+    ASSERT_GT (play (40, 0.5f), 0.1f);
+    interruption.interrupt (processor.parameters);
+    play (94, 0.0f);
+    interruption.resume (processor.parameters);
+
+    EXPECT_LT (play (30, 0.0f), 1.0e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Interruptions, LofiHistory,
+    ::testing::Values (Interruption { "SamplerOffAndOn", 1.0f, set ("lofimode", 0.0f), set ("lofimode", 1.0f) },
+                       Interruption { "TapeOffAndOn", 2.0f, set ("lofimode", 0.0f), set ("lofimode", 2.0f) },
+                       Interruption { "SamplerAmountToZeroAndBack", 1.0f, set ("lofiamt", 0.0f), set ("lofiamt", 63.0f) },
+                       Interruption { "SamplerThenTapeThenSampler", 1.0f, set ("lofimode", 2.0f), set ("lofimode", 1.0f) },
+                       Interruption { "TapeAt4XThen16XThen4X", 2.0f, set ("oversample", 2.0f), set ("oversample", 1.0f) }),
+    [] (const auto& info) { return std::string (info.param.name); });
