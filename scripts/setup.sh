@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Installs every package the build and the tests need (Debian bookworm, as root), then builds
-# all deliverables in Release into build/.
+# Installs every package the build and the tests need (Debian bookworm, as root). Packages already
+# installed are left alone, so with nothing missing this runs no apt-get at all.
 set -euo pipefail
-cd "$(dirname "$0")/.."
 
 packages=(
     build-essential cmake ninja-build pkg-config
@@ -25,9 +24,3 @@ if [ "${#missing[@]}" -gt 0 ]; then
     apt-get update
     apt-get install -y --no-install-recommends "${missing[@]}"
 fi
-
-launcher=()
-command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
-cmake --build build

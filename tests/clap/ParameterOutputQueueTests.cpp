@@ -111,6 +111,32 @@ TEST (ParameterOutputQueue, ChangeFromAnotherThreadIsSentWithTheCurrentValue)
     EXPECT_EQ (drain (queue), (Sent { "value 20=2.000000" }));
 }
 
+TEST (ParameterOutputQueue, RingValuesOlderThanASentCurrentValueAreDropped)
+{
+    // While parameter 0's current value is read, the editor moves parameter 1 three times: two moves
+    // fill the ring and the third is flagged, so parameter 1's current value goes out ahead of them.
+    Queue queue (2, 2);
+    queue.markChanged (0);
+    Sent sent;
+    queue.drain (
+        [&] (const Queue::Change& change)
+        {
+            sent.push_back (describe (change));
+            return true;
+        },
+        [&] (uint32_t index)
+        {
+            if (index == 0)
+                for (const float value : { 0.1f, 0.2f, 0.3f })
+                    queue.pushValue (1, value);
+
+            return index == 0 ? 0.5f : 0.3f;
+        });
+
+    EXPECT_EQ (sent, (Sent { "value 0=0.500000", "value 1=0.300000" }));
+    EXPECT_TRUE (drain (queue).empty());
+}
+
 TEST (ParameterOutputQueue, IndicesBeyondTheParametersAreIgnored)
 {
     Queue queue (28, 16);

@@ -260,7 +260,7 @@ bool PluginInstance::loadState (const std::vector<uint8_t>& bytes, size_t chunk)
                             {
                                 auto& r = *static_cast<Reader*> (s->ctx);
                                 const auto count = std::min<uint64_t> ({ size, r.chunk, r.bytes.size() - r.position });
-                                std::memcpy (buffer, r.bytes.data() + r.position, count);
+                                std::copy_n (r.bytes.data() + r.position, count, static_cast<uint8_t*> (buffer));
                                 r.position += count;
                                 return static_cast<int64_t> (count);
                             } };

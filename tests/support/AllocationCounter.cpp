@@ -25,8 +25,22 @@ void ScopedAllocationCounter::recordAllocation() noexcept
         ++activeCounter->count;
 }
 
-// Sanitizers intercept the malloc family themselves; their builds count operator new alone.
-#if defined(__GLIBC__) && ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
+// Sanitizers own the allocator, so their builds count through its hook, which sees operator new and the
+// malloc family alike; the other builds replace both.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// Part of every sanitizer runtime; g++ ships no header that declares it.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*onAllocation) (const volatile void*, std::size_t),
+                                                          void (*onRelease) (const volatile void*));
+
+namespace
+{
+void noteAllocation (const volatile void*, std::size_t) { ScopedAllocationCounter::recordAllocation(); }
+void noteRelease (const volatile void*) {}
+
+[[maybe_unused]] const int allocationHooksInstalled = __sanitizer_install_malloc_and_free_hooks (noteAllocation, noteRelease);
+} // namespace
+#else
+#if defined(__GLIBC__)
 extern "C"
 {
 void* __libc_malloc (std::size_t);
@@ -154,3 +168,4 @@ void operator delete (void* memory, std::size_t, std::align_val_t) noexcept { re
 void operator delete[] (void* memory, std::size_t, std::align_val_t) noexcept { releaseRaw (memory); }
 void operator delete (void* memory, const std::nothrow_t&) noexcept { releaseRaw (memory); }
 void operator delete[] (void* memory, const std::nothrow_t&) noexcept { releaseRaw (memory); }
+#endif

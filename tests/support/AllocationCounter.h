@@ -4,7 +4,7 @@
 
 // Counts heap allocations made on the current thread while an instance is alive. The test binary
 // replaces the global operator new, and on glibc the C allocation functions too, because the
-// framework's buffers allocate through malloc.
+// framework's buffers allocate through malloc; sanitizer builds use the sanitizer's allocation hook.
 class ScopedAllocationCounter
 {
 public:

@@ -5,7 +5,8 @@ namespace vx::clap
 ParameterOutputQueue::ParameterOutputQueue (std::size_t numParameters, std::size_t capacity)
     : ring (capacity > 0 ? capacity : 1),
       flags (numParameters),
-      gestureBeginSent (numParameters, false)
+      gestureBeginSent (numParameters, false),
+      currentValueSentAt (numParameters, 0)
 {
 }
 

@@ -52,7 +52,9 @@ public:
             if (read == writeIndex.load (std::memory_order_acquire))
                 break;
 
-            if (! send (ring[read % ring.size()]))
+            const auto& change = ring[read % ring.size()];
+
+            if (! isSuperseded (change, read) && ! send (change))
                 return;
 
             readIndex.store (read + 1, std::memory_order_release);
@@ -62,11 +64,16 @@ public:
         {
             if (flags[index].valueChanged.exchange (false))
             {
+                // Read before the current value, so every value below this position is no newer than it.
+                const auto written = writeIndex.load (std::memory_order_acquire);
+
                 if (! send (Change { Kind::value, index, currentValue (index) }))
                 {
                     flags[index].valueChanged.store (true);
                     return;
                 }
+
+                currentValueSentAt[index] = written;
             }
 
             if (flags[index].gestureEndOwed.exchange (false))
@@ -89,11 +96,20 @@ private:
 
     bool tryPush (const Change& change);
 
+    // A value the producer put in the ring before the consumer sent that parameter's current value
+    // would take the host back to an older value.
+    bool isSuperseded (const Change& change, std::size_t position) const noexcept
+    {
+        return change.kind == Kind::value && position < currentValueSentAt[change.parameterIndex];
+    }
+
     std::vector<Change> ring;
     std::atomic<std::size_t> writeIndex { 0 };
     std::atomic<std::size_t> readIndex { 0 };
     std::vector<ParameterFlags> flags;
     // Producer only: whether the host was sent the begin of the gesture now open on each parameter.
     std::vector<bool> gestureBeginSent;
+    // Consumer only: the ring's write position when each parameter's current value was last sent.
+    std::vector<std::size_t> currentValueSentAt;
 };
 } // namespace vx::clap
