@@ -43,6 +43,13 @@ std::mutex& plannerMutex()
     return mutex;
 }
 
+// FFTW keeps planner state for the life of the module; a plug-in its host unloads must leave none behind.
+// Made when the module loads, so it goes after every plan that the module's caches held.
+const struct PlannerCleanup
+{
+    ~PlannerCleanup() { fftwf_cleanup_threads(); }
+} plannerCleanup;
+
 fftwf_plan toPlan (void* plan) noexcept
 {
     return static_cast<fftwf_plan> (plan);
