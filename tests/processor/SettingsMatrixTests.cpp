@@ -1,0 +1,56 @@
+#include "support/SettingsMatrix.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+// Samples of each pinned case as the chain rendered them before its stages ran as vector code.
+std::vector<float> readPinnedSamples()
+{
+    std::ifstream stream (VX1_TEST_FIXTURES "/settings-matrix-pins.f32", std::ios::binary);
+    const std::vector<char> bytes ((std::istreambuf_iterator<char> (stream)), std::istreambuf_iterator<char>());
+    std::vector<float> samples (bytes.size() / sizeof (float));
+    std::memcpy (samples.data(), bytes.data(), samples.size() * sizeof (float));
+    return samples;
+}
+
+class PinnedRender : public ::testing::TestWithParam<std::string> {};
+} // namespace
+
+// Vector logarithms, powers and tangents within a few ulps of the C library's keep every sample
+// within 1e-5 of the scalar chain's render.
+TEST_P (PinnedRender, StaysWithinRoundingOfTheScalarChain)
+{
+    const auto cases = settings_matrix::makeCases();
+    const auto& pinned = settings_matrix::pinnedCases;
+    const auto c = std::find_if (cases.begin(), cases.end(), [] (const auto& candidate) { return candidate.name == GetParam(); });
+    ASSERT_NE (c, cases.end());
+
+    const auto output = settings_matrix::render (*c, settings_matrix::pinnedSeconds);
+    const int perChannel = (output.getNumSamples() + settings_matrix::pinnedStride - 1) / settings_matrix::pinnedStride;
+    const auto position = std::find (pinned.begin(), pinned.end(), GetParam()) - pinned.begin();
+    const auto samples = readPinnedSamples();
+    ASSERT_EQ (samples.size(), pinned.size() * 2 * (size_t) perChannel);
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const float* expected = samples.data() + ((size_t) position * 2 + (size_t) channel) * (size_t) perChannel;
+
+        for (int k = 0; k < perChannel; ++k)
+            ASSERT_NEAR (output.getSample (channel, k * settings_matrix::pinnedStride), expected[k], 1.0e-5f)
+                << "channel " << channel << ", sample " << k * settings_matrix::pinnedStride;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (SettingsMatrix, PinnedRender, ::testing::ValuesIn (settings_matrix::pinnedCases),
+                          [] (const auto& info)
+                          {
+                              auto name = info.param;
+                              std::replace (name.begin(), name.end(), '-', '_');
+                              return name;
+                          });
