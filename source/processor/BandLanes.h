@@ -1,0 +1,64 @@
+#pragma once
+
+#include "processor/Routing.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// The vector kernels of the band stages carry the ten band channels side by side. A lane block is
+// sixteen floats, one cache line: lane 2k + c holds band k, channel c, the channel index of the
+// ten-channel work buffers, so a band's two channels are neighbours and a stereo pair never
+// straddles a vector. Lanes 10 to 15 are spare; a stage may park values of its own there.
+//
+// Per-band state lives lane-major: one lane block per field (lane 2k + c is the record of band k,
+// channel c), so loading a field for all bands is one vector load. The kernels copy the
+// processor's records into blocks at the start of a chunk and back at its end.
+//
+// Samples move through the kernels as rows: one lane block per sample, a pass over a few dozen
+// samples at a time so that the rows stay in the first-level cache.
+
+constexpr int numBandLanes = 2 * numBands;
+constexpr int laneBlockSize = 16;
+constexpr int rowsPerPass = 64;
+
+constexpr int bandLane (int band, int channel) noexcept
+{
+    return 2 * band + channel;
+}
+
+// Bit l set: lane l takes part in a step.
+using LaneMask = std::uint32_t;
+
+constexpr LaneMask bandLanes (int band) noexcept
+{
+    return 3u << bandLane (band, 0);
+}
+
+constexpr LaneMask evenLanes = 0x5555u;
+
+struct alignas (64) LaneBlock
+{
+    std::array<float, laneBlockSize> lanes {};
+};
+
+// One pass's samples, one lane block each, and one spare block so that a load a few lanes past
+// the last row stays inside.
+struct alignas (64) LaneRows
+{
+    std::array<float, (rowsPerPass + 1) * laneBlockSize> values {};
+
+    float* row (int index) noexcept { return values.data() + index * laneBlockSize; }
+    const float* row (int index) const noexcept { return values.data() + index * laneBlockSize; }
+};
+
+// 1 in the lanes of `mask`, 0 elsewhere: what the kernels turn into a vector mask.
+inline LaneBlock makeLaneSelection (LaneMask mask) noexcept
+{
+    LaneBlock block;
+
+    for (int lane = 0; lane < laneBlockSize; ++lane)
+        block.lanes[(std::size_t) lane] = (mask >> lane) & 1u ? 1.0f : 0.0f;
+
+    return block;
+}
