@@ -17,6 +17,18 @@
 // compares the whole matrix.
 namespace settings_matrix
 {
+// How far the output moves when a float upstream moves by one ulp.
+enum class Sensitivity
+{
+    smooth,
+    // LOUD and the analog phase run low-frequency transposed direct-form biquads in single
+    // precision at the oversampled rate: their rounding noise follows every bit of their input,
+    // so a one-ulp change upstream moves the output by up to 1e-3.
+    amplifiesRounding,
+    // The SAMPLER crush: a sample a few ulps off may land on the next step.
+    quantises
+};
+
 struct Case
 {
     std::string name;
@@ -25,8 +37,7 @@ struct Case
     std::uint32_t routing = defaultRoutingMask;
     std::uint32_t order = defaultModuleOrder;
     bool sidechain = false;
-    // Quantising lo-fi settings: a vector tanh a few ulps off may move a sample to the next step.
-    bool quantises = false;
+    Sensitivity sensitivity = Sensitivity::smooth;
 };
 
 constexpr std::uint32_t everyModuleInEveryBand = 0x1FFFFFF;
@@ -45,7 +56,7 @@ inline std::vector<Case> makeCases()
         all.insert (all.end(), extra.begin(), extra.end());
         return all;
     };
-    const Parameters interBand { { "upward", 100.0f }, { "mask", 1.0f }, { "autosub", 1.0f }, { "loud", 1.0f } };
+    const Parameters interBand { { "upward", 100.0f }, { "mask", 1.0f }, { "autosub", 1.0f } };
 
     std::vector<Case> cases;
     for (int index = 0; index < 3; ++index)
@@ -80,8 +91,18 @@ inline std::vector<Case> makeCases()
                                { "attack", 0.1f }, { "release", 10.0f }, { "stereo", 0.0f } }),
                        0x0F83E0F, compFirst });
     cases.push_back ({ "output-stages", 48000.0,
-                       with ({ { "oversample", 1.0f }, { "aphase", 1.0f }, { "ashift", 2.0f }, { "afreq", 300.0f }, { "lowcut", 3.0f },
-                               { "mix", 70.0f }, { "input", 6.0f }, { "output", -6.0f }, { "loud", 1.0f }, { "stereo", 2.0f } }) });
+                       with ({ { "oversample", 1.0f }, { "lowcut", 3.0f }, { "mix", 70.0f }, { "input", 6.0f }, { "output", -6.0f },
+                               { "stereo", 2.0f } }) });
+
+    const Parameters phase { { "aphase", 1.0f }, { "ashift", 2.0f }, { "afreq", 300.0f } };
+    cases.push_back ({ "loud", 48000.0, with ({ { "oversample", 1.0f }, { "loud", 1.0f } }), everyModuleInEveryBand });
+    cases.back().parameters.insert (cases.back().parameters.end(), interBand.begin(), interBand.end());
+    cases.push_back ({ "analog-phase", 48000.0, with ({ { "oversample", 1.0f } }) });
+    cases.back().parameters.insert (cases.back().parameters.end(), phase.begin(), phase.end());
+    cases.push_back ({ "loud-and-phase-16x", 48000.0, with ({ { "oversample", 2.0f }, { "loud", 1.0f }, { "stereo", 2.0f } }) });
+    cases.back().parameters.insert (cases.back().parameters.end(), phase.begin(), phase.end());
+    for (auto* c : { &cases.end()[-3], &cases.end()[-2], &cases.end()[-1] })
+        c->sensitivity = Sensitivity::amplifiesRounding;
 
     cases.push_back ({ "lofi-sampler", 48000.0, { { "oversample", 1.0f }, { "lofimode", 1.0f }, { "lofiamt", 40.0f }, { "dither", 2.0f } },
                        everyModuleInEveryBand, defaultModuleOrder });
@@ -89,7 +110,7 @@ inline std::vector<Case> makeCases()
                        everyModuleInEveryBand, compLate });
     cases.push_back ({ "lofi-sampler-crush", 48000.0, { { "oversample", 1.0f }, { "lofimode", 1.0f }, { "lofiamt", 63.0f }, { "dither", 2.0f } },
                        everyModuleInEveryBand, defaultModuleOrder });
-    cases.back().quantises = true;
+    cases.back().sensitivity = Sensitivity::quantises;
     return cases;
 }
 
@@ -137,18 +158,25 @@ inline void apply (VX1Processor& processor, const Case& c)
 // The cases the end-to-end tests hold against stored renders: every pinnedStride-th sample of
 // each channel of a render of pinnedSeconds, case after case.
 inline const std::vector<std::string> pinnedCases { "defaults-4x", "all-modules-comp-late", "stereo-mode-stereo", "sidechain-level",
-                                                    "inter-band", "output-stages", "lofi-tape" };
+                                                    "inter-band", "output-stages", "lofi-tape", "loud" };
 constexpr double pinnedSeconds = 0.5;
 constexpr int pinnedStride = 32;
 
-// The case's output (two channels), rendered in host blocks of varying size.
-inline juce::AudioBuffer<float> render (const Case& c, double seconds)
+// The case's output (two channels), rendered in host blocks of varying size. A nudged render
+// moves every sample of the main input one float up: how far the output then moves is the
+// chain's own sensitivity to rounding.
+inline juce::AudioBuffer<float> render (const Case& c, double seconds, bool nudged = false)
 {
     VX1Processor processor;
     apply (processor, c);
     processor.prepareToPlay (c.rate, 512);
 
-    const auto programme = makeProgramme (c.rate, seconds, c.sidechain);
+    auto programme = makeProgramme (c.rate, seconds, c.sidechain);
+    if (nudged)
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < programme.getNumSamples(); ++i)
+                programme.setSample (channel, i, std::nextafter (programme.getSample (channel, i), 1.0f));
+
     const int length = programme.getNumSamples();
     juce::AudioBuffer<float> output (2, length);
     juce::MidiBuffer midi;
