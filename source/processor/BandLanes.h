@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/BandCompressorState.h"
 #include "processor/Routing.h"
 
 #include <array>
@@ -62,3 +63,60 @@ inline LaneBlock makeLaneSelection (LaneMask mask) noexcept
 
     return block;
 }
+
+// The records of all band channels, one lane block per field. `members` lists the record's
+// fields in the order of the blocks; only the lanes of `lanes` are copied either way.
+template <typename Record, std::size_t numFields>
+struct RecordLanes
+{
+    using Records = std::array<std::array<Record, 2>, numBands>;
+    using Members = std::array<float Record::*, numFields>;
+
+    std::array<LaneBlock, numFields> fields {};
+
+    void load (const Records& records, const Members& members, LaneMask lanes) noexcept
+    {
+        for (int lane = 0; lane < numBandLanes; ++lane)
+            if ((lanes >> lane) & 1u)
+                for (std::size_t field = 0; field < numFields; ++field)
+                    fields[field].lanes[(std::size_t) lane] = recordOf (records, lane).*members[field];
+    }
+
+    void store (Records& records, const Members& members, LaneMask lanes) const noexcept
+    {
+        for (int lane = 0; lane < numBandLanes; ++lane)
+            if ((lanes >> lane) & 1u)
+                for (std::size_t field = 0; field < numFields; ++field)
+                    recordOf (records, lane).*members[field] = fields[field].lanes[(std::size_t) lane];
+    }
+
+private:
+    template <typename AnyRecords>
+    static auto& recordOf (AnyRecords& records, int lane) noexcept
+    {
+        return records[(std::size_t) (lane / 2)][(std::size_t) (lane % 2)];
+    }
+};
+
+// The compressor records (BandCompressorState) of all bands, field by field.
+enum CompressorField : std::size_t
+{
+    fastPowerField,
+    slowPowerField,
+    attackLevelField,
+    releaseLevelField,
+    attackGainField,
+    releaseGainField,
+    defaultAttackGainField,
+    defaultReleaseGainField,
+    smoothedGainField,
+    numCompressorFields
+};
+
+using CompressorLaneState = RecordLanes<BandCompressorState, numCompressorFields>;
+
+constexpr CompressorLaneState::Members compressorFields {
+    &BandCompressorState::fastPower, &BandCompressorState::slowPower, &BandCompressorState::attackLevel,
+    &BandCompressorState::releaseLevel, &BandCompressorState::attackGain, &BandCompressorState::releaseGain,
+    &BandCompressorState::defaultAttackGain, &BandCompressorState::defaultReleaseGain, &BandCompressorState::smoothedGain
+};

@@ -90,6 +90,20 @@ HWY_INLINE V roundHalfAwayFromZero (D d, V x)
     return hn::Add (truncated, hn::IfThenElseZero (roundsAway, hn::CopySign (hn::Set (d, 1.0f), x)));
 }
 
+// computeSoftKneeGain: (over + knee/2)^2 x slope / (2 knee) inside the knee, over x slope above
+// it, 0 below. inverseTwoKnee is 1 / (2 knee), unused when knee is 0.
+template <class D, class V>
+HWY_INLINE V softKneeGain (D d, V over, V slope, V knee, V inverseTwoKnee)
+{
+    const auto zero = hn::Zero (d);
+    const auto magnitude = hn::Abs (over);
+    const auto inKnee = hn::And (hn::Gt (knee, zero), hn::Ge (knee, hn::Add (magnitude, magnitude)));
+    const auto shifted = hn::Add (over, hn::Mul (knee, hn::Set (d, 0.5f)));
+    const auto curve = hn::Mul (hn::Mul (hn::Mul (shifted, shifted), slope), inverseTwoKnee);
+    const auto line = hn::IfThenElseZero (hn::Gt (over, zero), hn::Mul (over, slope));
+    return hn::IfThenElse (inKnee, curve, line);
+}
+
 // The lanes of `selection` (a block from makeLaneSelection) that start at `firstLane`.
 template <class D>
 HWY_INLINE auto selectedLanes (D d, const LaneBlock& selection, int firstLane)

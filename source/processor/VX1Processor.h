@@ -109,8 +109,8 @@ private:
     LofiSettings prepareLofiChunk();
     void processLofiBand (LofiBandContext& context, int band);
 
-    // Band dynamics: lo-fi before, compressor section (or reset), lo-fi after.
-    void processBandStage (int band, const BandRoute& route, const CompressorSnapshot& compressor, LofiBandContext& lofi);
+    // Band dynamics of all bands: lo-fi passes, compressor sections (or reset), in the order that keeps each band's.
+    void processBandStages (const std::array<BandRoute, numBands>& routes, const CompressorSnapshot& compressor, LofiBandContext& lofi);
 
     // Impulse responses: designed per host rate, loaded at every rebuild.
     void designImpulseResponses (double rate);
