@@ -1,5 +1,6 @@
 #include "processor/BandDynamics.h"
 #include "processor/CompressorSnapshot.h"
+#include "processor/LofiStage.h"
 #include "processor/RoutingWalk.h"
 
 #include <benchmark/benchmark.h>
@@ -57,6 +58,33 @@ void compressorLanes (benchmark::State& state)
         benchmark::DoNotOptimize (data.bands[0].data());
     }
 }
+
+// The lo-fi pass at "lofiamt" range (0): SAMPLER in bands 3 and 4 as by default, or in all bands.
+void lofiLanes (benchmark::State& state)
+{
+    BandChunk data;
+    const auto settings = makeLofiSettings (1, (float) state.range (0), 192000.0f);
+    const LaneMask lanes = state.range (1) != 0 ? (1u << numBandLanes) - 1u : bandLanes (3) | bandLanes (4);
+    LofiStates states {};
+    juce::Random random (1);
+    LofiLanes channels;
+    for (size_t lane = 0; lane < numBandLanes; ++lane)
+    {
+        channels.band[lane] = data.bands[lane].data();
+        channels.wet[lane] = data.wet[lane].data();
+        channels.gain[lane] = data.gains[lane].data();
+    }
+
+    juce::ScopedNoDenormals noDenormals;
+
+    for (auto _ : state)
+    {
+        data.restore();
+        processLofiLanes (settings, lanes, channels, states, random, chunk);
+        benchmark::DoNotOptimize (data.wet[6].data());
+    }
+}
 } // namespace
 
 BENCHMARK (compressorLanes)->Unit (benchmark::kMicrosecond);
+BENCHMARK (lofiLanes)->Args ({ 63, 0 })->Args ({ 100, 1 })->ArgNames ({ "amount", "allBands" })->Unit (benchmark::kMicrosecond);

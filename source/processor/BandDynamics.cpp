@@ -346,15 +346,13 @@ void VX1Processor::processBandStages (const std::array<BandRoute, numBands>& rou
     // and a band without Comp does not care on which side its pass runs, so all passes go first
     // when any band runs its pass before the compressor section, and last otherwise.
     const bool lofiFirst = std::any_of (routes.begin(), routes.end(), [] (const BandRoute& route) { return route.lofiBeforeComp; });
-    const auto runLofiPasses = [&]
-    {
-        for (int band = 0; band < numBands; ++band)
-            if (routes[(size_t) band].lofiBeforeComp || routes[(size_t) band].lofiAfterComp)
-                processLofiBand (lofi, band);
-    };
+    LaneMask lofiLanes = 0;
+    for (int band = 0; band < numBands; ++band)
+        if (routes[(size_t) band].lofiBeforeComp || routes[(size_t) band].lofiAfterComp)
+            lofiLanes |= bandLanes (band);
 
     if (lofiFirst)
-        runLofiPasses();
+        processLofiBands (lofi, lofiLanes);
 
     CompressorLanes lanes;
 
@@ -382,6 +380,6 @@ void VX1Processor::processBandStages (const std::array<BandRoute, numBands>& rou
     processCompressorLanes (compressor, resolveCompressorSteps (routes), bandStates, lanes, detector, lofi.numSamples);
 
     if (! lofiFirst)
-        runLofiPasses();
+        processLofiBands (lofi, lofiLanes);
 }
 #endif

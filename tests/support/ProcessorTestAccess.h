@@ -58,7 +58,8 @@ struct VX1ProcessorTestAccess
     }
 
     static LofiSettings prepareLofiChunk (VX1Processor& p) { return p.prepareLofiChunk(); }
-    static void processLofiBand (VX1Processor& p, LofiBandContext& lofi, int band) { p.processLofiBand (lofi, band); }
+    static void processLofiBand (VX1Processor& p, LofiBandContext& lofi, int band) { p.processLofiBands (lofi, bandLanes (band)); }
+    static void processLofiBands (VX1Processor& p, LofiBandContext& lofi, LaneMask lanes) { p.processLofiBands (lofi, lanes); }
 
     // The band stage with `route` in `band` and no module in the other bands.
     static void processBandStage (VX1Processor& p, int band, const BandRoute& route, const CompressorSnapshot& snapshot,
