@@ -1,5 +1,6 @@
 #include "processor/BandDynamics.h"
 #include "processor/CompressorSnapshot.h"
+#include "processor/InterBandStages.h"
 #include "processor/LofiStage.h"
 #include "processor/RoutingWalk.h"
 
@@ -84,7 +85,28 @@ void lofiLanes (benchmark::State& state)
         benchmark::DoNotOptimize (data.wet[6].data());
     }
 }
+
+// AUTOMATIC SUB, MASK and UPWARD 100 % over the five bands.
+void interBandLanes (benchmark::State& state)
+{
+    BandChunk data;
+    const auto coefficients = computeInterBandCoefficients (192000.0f);
+    std::array<InterBandState, numBands> states {};
+    std::array<float*, numBandLanes> bands {}, lofiGains {};
+    for (size_t lane = 0; lane < numBandLanes; ++lane)
+        bands[lane] = data.bands[lane].data();
+
+    juce::ScopedNoDenormals noDenormals;
+
+    for (auto _ : state)
+    {
+        data.restore();
+        processInterBandLanes (coefficients, { true, true, 1.0f }, states, bands, lofiGains, chunk);
+        benchmark::DoNotOptimize (data.bands[0].data());
+    }
+}
 } // namespace
 
+BENCHMARK (interBandLanes)->Unit (benchmark::kMicrosecond);
 BENCHMARK (compressorLanes)->Unit (benchmark::kMicrosecond);
 BENCHMARK (lofiLanes)->Args ({ 63, 0 })->Args ({ 100, 1 })->ArgNames ({ "amount", "allBands" })->Unit (benchmark::kMicrosecond);

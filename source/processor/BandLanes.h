@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/BandCompressorState.h"
+#include "processor/InterBandState.h"
 #include "processor/Routing.h"
 
 #include <array>
@@ -43,14 +44,15 @@ struct alignas (64) LaneBlock
     std::array<float, laneBlockSize> lanes {};
 };
 
-// One pass's samples, one lane block each, and one spare block so that a load a few lanes past
-// the last row stays inside.
+// One pass's samples, one lane block each, between two spare blocks so that a load a few lanes
+// before the first row or past the last stays inside: such a load brings a neighbouring band's
+// lane into a band's own.
 struct alignas (64) LaneRows
 {
-    std::array<float, (rowsPerPass + 1) * laneBlockSize> values {};
+    std::array<float, (rowsPerPass + 2) * laneBlockSize> values {};
 
-    float* row (int index) noexcept { return values.data() + index * laneBlockSize; }
-    const float* row (int index) const noexcept { return values.data() + index * laneBlockSize; }
+    float* row (int index) noexcept { return values.data() + (index + 1) * laneBlockSize; }
+    const float* row (int index) const noexcept { return values.data() + (index + 1) * laneBlockSize; }
 };
 
 // 1 in the lanes of `mask`, 0 elsewhere: what the kernels turn into a vector mask.
@@ -119,4 +121,41 @@ constexpr CompressorLaneState::Members compressorFields {
     &BandCompressorState::fastPower, &BandCompressorState::slowPower, &BandCompressorState::attackLevel,
     &BandCompressorState::releaseLevel, &BandCompressorState::attackGain, &BandCompressorState::releaseGain,
     &BandCompressorState::defaultAttackGain, &BandCompressorState::defaultReleaseGain, &BandCompressorState::smoothedGain
+};
+
+// The inter-band records (InterBandState, one per band): fastPower in lane 2k and slowPower in
+// lane 2k + 1 of one block, so that one recursion runs both; maskGain and upwardGain in lane 2k
+// of theirs. autoSubGain lives in band 0's record only.
+struct InterBandLaneState
+{
+    LaneBlock powers, maskGains, upwardGains;
+    float autoSubGain = 0.0f;
+
+    void load (const std::array<InterBandState, numBands>& records) noexcept
+    {
+        for (int band = 0; band < numBands; ++band)
+        {
+            const auto& record = records[(std::size_t) band];
+            powers.lanes[(std::size_t) bandLane (band, 0)] = record.fastPower;
+            powers.lanes[(std::size_t) bandLane (band, 1)] = record.slowPower;
+            maskGains.lanes[(std::size_t) bandLane (band, 0)] = record.maskGain;
+            upwardGains.lanes[(std::size_t) bandLane (band, 0)] = record.upwardGain;
+        }
+
+        autoSubGain = records[0].autoSubGain;
+    }
+
+    void store (std::array<InterBandState, numBands>& records) const noexcept
+    {
+        for (int band = 0; band < numBands; ++band)
+        {
+            auto& record = records[(std::size_t) band];
+            record.fastPower = powers.lanes[(std::size_t) bandLane (band, 0)];
+            record.slowPower = powers.lanes[(std::size_t) bandLane (band, 1)];
+            record.maskGain = maskGains.lanes[(std::size_t) bandLane (band, 0)];
+            record.upwardGain = upwardGains.lanes[(std::size_t) bandLane (band, 0)];
+        }
+
+        records[0].autoSubGain = autoSubGain;
+    }
 };
