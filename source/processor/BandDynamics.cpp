@@ -162,8 +162,11 @@ void compressLanes (Tag d, const CompressorSnapshot& snapshot, const CompressorS
     const auto amount = hn::Set (d, snapshot.sidechainAmount), rest = hn::Set (d, 1.0f - snapshot.sidechainAmount);
     const auto two = hn::Set (d, 2.0f), six = hn::Set (d, 6.0f), tenth = hn::Set (d, 0.1f), twentieth = hn::Set (d, 0.05f);
     const auto floor = hn::Set (d, -200.0f);
-    // Without a lift the threshold is T whatever the slow level, so its logarithm can wait.
+    // Without a lift the threshold is T whatever the slow level, so its logarithm can wait; so it
+    // can while every lane's 2 s level stays 0.01 dB or more below T - 6, where max (LT + 6, T) is T.
     const bool lifts = snapshot.dynamic != 0.0f;
+    const auto liftingPower = hn::Set (d, (float) std::pow (10.0, ((double) snapshot.threshold - 6.01) / 10.0));
+    const auto offset = hn::Set (d, 1.0e-12f);
 
     for (int i = 0; i < rows.count; ++i)
     {
@@ -181,9 +184,10 @@ void compressLanes (Tag d, const CompressorSnapshot& snapshot, const CompressorS
                 case SectionStep::comp:
                 {
                     auto lifted = threshold;
-                    if (lifts)
+                    const auto slowPower = hn::Mul (two, slow);
+                    if (lifts && ! hn::AllFalse (d, hn::Ge (hn::Add (slowPower, offset), liftingPower)))
                     {
-                        const auto slowLevel = powerToDecibels (d, hn::Mul (two, slow));
+                        const auto slowLevel = powerToDecibels (d, slowPower);
                         lifted = hn::Add (threshold, hn::Mul (dynamic, hn::Sub (hn::Max (hn::Add (slowLevel, six), threshold), threshold)));
                     }
                     gain = softKneeGain (d, hn::Sub (level, lifted), slope, knee, inverseTwoKnee);
