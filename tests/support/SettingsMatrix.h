@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/VX1Processor.h"
+#include "support/ProcessInBlocks.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -177,25 +178,6 @@ inline juce::AudioBuffer<float> render (const Case& c, double seconds, bool nudg
             for (int i = 0; i < programme.getNumSamples(); ++i)
                 programme.setSample (channel, i, std::nextafter (programme.getSample (channel, i), 1.0f));
 
-    const int length = programme.getNumSamples();
-    juce::AudioBuffer<float> output (2, length);
-    juce::MidiBuffer midi;
-    const int sizes[] = { 512, 100, 512, 37, 256, 300 };
-
-    for (int start = 0, block = 0; start < length; ++block)
-    {
-        const int n = std::min (sizes[block % 6], length - start);
-        juce::AudioBuffer<float> buffer (4, n);
-        for (int channel = 0; channel < 4; ++channel)
-            buffer.copyFrom (channel, 0, programme, channel, start, n);
-
-        processor.processBlock (buffer, midi);
-
-        for (int channel = 0; channel < 2; ++channel)
-            output.copyFrom (channel, start, buffer, channel, 0, n);
-        start += n;
-    }
-
-    return output;
+    return processInBlocks (processor, programme, { 512, 100, 512, 37, 256, 300 });
 }
 } // namespace settings_matrix
