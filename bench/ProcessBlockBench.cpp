@@ -14,7 +14,10 @@ enum class Setup
     defaults,
     allRoutedHeavyLofi,
     everythingSampler,
-    everythingTape
+    everythingTape,
+    // Without the lo-fi return's convolution, which the others pay for.
+    defaultsLofiOff,
+    everythingLofiOff
 };
 
 void setPlainValue (VX1Processor& processor, const char* id, float value)
@@ -28,6 +31,12 @@ void applySetup (VX1Processor& processor, Setup setup)
     if (setup == Setup::defaults)
         return;
 
+    if (setup == Setup::defaultsLofiOff)
+    {
+        setPlainValue (processor, "lofimode", 0.0f);
+        return;
+    }
+
     processor.routingMask = everyModuleInEveryBand;
 
     if (setup == Setup::allRoutedHeavyLofi)
@@ -37,7 +46,7 @@ void applySetup (VX1Processor& processor, Setup setup)
         return;
     }
 
-    setPlainValue (processor, "lofimode", setup == Setup::everythingSampler ? 1.0f : 2.0f);
+    setPlainValue (processor, "lofimode", setup == Setup::everythingSampler ? 1.0f : setup == Setup::everythingTape ? 2.0f : 0.0f);
     setPlainValue (processor, "autosub", 1.0f);
     setPlainValue (processor, "mask", 1.0f);
     setPlainValue (processor, "upward", 100.0f);
@@ -104,6 +113,8 @@ BENCHMARK_CAPTURE (processBlockAtFactor, defaults, Setup::defaults)->Apply (ever
 BENCHMARK_CAPTURE (processBlockAtFactor, allRoutedHeavyLofi, Setup::allRoutedHeavyLofi)->Apply (everyFactor);
 BENCHMARK_CAPTURE (processBlockAtFactor, everythingSampler, Setup::everythingSampler)->Apply (everyFactor);
 BENCHMARK_CAPTURE (processBlockAtFactor, everythingTape, Setup::everythingTape)->Apply (everyFactor);
+BENCHMARK_CAPTURE (processBlockAtFactor, defaultsLofiOff, Setup::defaultsLofiOff)->Apply (everyFactor);
+BENCHMARK_CAPTURE (processBlockAtFactor, everythingLofiOff, Setup::everythingLofiOff)->Apply (everyFactor);
 BENCHMARK_CAPTURE (processBlockOnBaselineTarget, defaults, Setup::defaults)->Apply ([] (auto* bench) { atFactor (bench, 1); });
 BENCHMARK_CAPTURE (processBlockOnBaselineTarget, everythingSampler, Setup::everythingSampler)->Apply ([] (auto* bench) { atFactor (bench, 2); });
 BENCHMARK_CAPTURE (processBlockOnBaselineTarget, everythingTape, Setup::everythingTape)->Apply ([] (auto* bench) { atFactor (bench, 2); });

@@ -93,8 +93,10 @@ void ProcessInterBand (const InterBandCoefficients& c, const InterBandSwitches& 
     const Tag d;
     const int width = (int) hn::Lanes (d);
     const bool upward = switches.upward > 0.0f;
-    // The spare lanes 10 to 12 take part only for AUTOMATIC SUB.
-    const int levelLanes = switches.autoSub ? laneBlockSize : numBandLanes;
+    // The spare lanes 10 to 12 take part only for AUTOMATIC SUB. The gains live in the even lanes,
+    // so a one-lane target skips the odd ones.
+    const int levelLanes = switches.autoSub ? midLane + 1 : numBandLanes;
+    const int gainStride = std::max (width, 2);
 
     // Even lanes follow the 20 ms power, odd lanes the 2 s one.
     LaneBlock keepBlock, takeBlock;
@@ -158,7 +160,7 @@ void ProcessInterBand (const InterBandCoefficients& c, const InterBandSwitches& 
         const auto amount = hn::Set (d, switches.upward), upwardCap = hn::Set (d, 12.0f * switches.upward);
         const auto floor = hn::Set (d, -100.0f), twentieth = hn::Set (d, 0.05f), dead = hn::Set (d, 1.0e-6f), one = hn::Set (d, 1.0f);
 
-        for (int lane = 0; lane < numBandLanes; lane += width)
+        for (int lane = 0; lane < numBandLanes; lane += gainStride)
         {
             const auto cutting = selectedLanes (d, cutLanes, lane), lifting = selectedLanes (d, liftLanes, lane);
             auto maskGain = hn::Load (d, state.maskGains.lanes.data() + lane);

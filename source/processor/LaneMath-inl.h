@@ -13,16 +13,50 @@
 #include <hwy/contrib/math/math-inl.h>
 #include <hwy/highway.h>
 
+#include <cmath>
+
 HWY_BEFORE_NAMESPACE();
 namespace vx1::HWY_NAMESPACE
 {
 namespace hn = hwy::HWY_NAMESPACE;
 
+#if HWY_TARGET == HWY_SCALAR
+// One lane: the C library's own functions are both the fastest and the exact ones.
+template <class D, class V>
+HWY_INLINE V powerToDecibels (D d, V power)
+{
+    return hn::Set (d, 10.0f * std::log10 (hn::GetLane (power) + 1.0e-12f));
+}
+
+template <class D, class V>
+HWY_INLINE V exp10 (D d, V x)
+{
+    return hn::Set (d, std::pow (10.0f, hn::GetLane (x)));
+}
+
+template <class D, class V>
+HWY_INLINE V tanh (D d, V x)
+{
+    return hn::Set (d, std::tanh (hn::GetLane (x)));
+}
+
+template <class D, class V>
+HWY_INLINE V roundHalfAwayFromZero (D d, V x)
+{
+    return hn::Set (d, std::round (hn::GetLane (x)));
+}
+#else
 // powerToDecibels: 10 log10 (p + 1e-12).
 template <class D, class V>
 HWY_INLINE V powerToDecibels (D d, V power)
 {
     return hn::Mul (hn::Set (d, 10.0f), hn::Log10 (d, hn::Add (power, hn::Set (d, 1.0e-12f))));
+}
+
+template <class D, class V>
+HWY_INLINE V tanh (D d, V x)
+{
+    return hn::Tanh (d, x);
 }
 
 // The rounding error of product = a x b, exactly: a fused multiply-add where the target has one,
@@ -89,6 +123,7 @@ HWY_INLINE V roundHalfAwayFromZero (D d, V x)
     const auto roundsAway = hn::Ge (hn::Abs (hn::Sub (x, truncated)), hn::Set (d, 0.5f));
     return hn::Add (truncated, hn::IfThenElseZero (roundsAway, hn::CopySign (hn::Set (d, 1.0f), x)));
 }
+#endif
 
 // computeSoftKneeGain: (over + knee/2)^2 x slope / (2 knee) inside the knee, over x slope above
 // it, 0 below. inverseTwoKnee is 1 / (2 knee), unused when knee is 0.

@@ -48,7 +48,7 @@ void Exp10 (const float* exponents, float* results, int count)
 
 void Tanh (const float* values, float* results, int count)
 {
-    mapArray (values, results, count, [] (auto d, auto v) { return hn::Tanh (d, v); });
+    mapArray (values, results, count, [] (auto d, auto v) { return tanh (d, v); });
 }
 
 void RoundHalfAwayFromZero (const float* values, float* results, int count)

@@ -114,7 +114,7 @@ void shape (Tag d, const LofiSettings& settings, const SaturationConstants& satu
             if (sampler)
                 x = hn::Mul (hn::Div (unityGain, hn::Add (hn::Mul (levelDrive, hn::Load (d, pass.envelope[lane] + i)), one)), x);
 
-            auto y = hn::Div (hn::Sub (hn::Tanh (d, hn::Add (hn::Mul (x, drive), bias)), biasOffset), driveRoot);
+            auto y = hn::Div (hn::Sub (tanh (d, hn::Add (hn::Mul (x, drive), bias)), biasOffset), driveRoot);
             if (sampler && settings.crush > 0.0f)
                 y = hn::Div (roundHalfAwayFromZero (d, hn::Mul (steps, y)), steps);
 

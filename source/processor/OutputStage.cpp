@@ -21,7 +21,7 @@ void LoudDrives (float* samples, int count)
     for (int i = 0; i < count; i += (int) hn::Lanes (d))
     {
         const auto s = hn::Load (d, samples + i);
-        hn::Store (hn::Add (hn::Mul (tanhShare, hn::Tanh (d, hn::Mul (three, s))), hn::Mul (linearShare, hn::Abs (s))), d, samples + i);
+        hn::Store (hn::Add (hn::Mul (tanhShare, tanh (d, hn::Mul (three, s))), hn::Mul (linearShare, hn::Abs (s))), d, samples + i);
     }
 }
 } // namespace vx1::HWY_NAMESPACE

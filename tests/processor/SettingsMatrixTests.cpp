@@ -1,6 +1,7 @@
 #include "support/SettingsMatrix.h"
 
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 
 #include <algorithm>
 #include <cstring>
@@ -19,26 +20,23 @@ std::vector<float> readPinnedSamples()
     return samples;
 }
 
-class PinnedRender : public ::testing::TestWithParam<std::string> {};
-} // namespace
-
 // Vector logarithms, powers and tangents within a few ulps of the C library's keep every sample
 // within 1e-5 of the scalar chain's render. Behind LOUD the scalar chain's own render moves by
 // 3.5e-4 when its input moves by one ulp (the rounding noise of its low shelf), so there the
 // bound is 1e-3.
-TEST_P (PinnedRender, StaysWithinRoundingOfTheScalarChain)
+void expectPinnedRender (const std::string& name)
 {
     const auto cases = settings_matrix::makeCases();
     const auto& pinned = settings_matrix::pinnedCases;
-    const auto c = std::find_if (cases.begin(), cases.end(), [] (const auto& candidate) { return candidate.name == GetParam(); });
+    const auto c = std::find_if (cases.begin(), cases.end(), [&name] (const auto& candidate) { return candidate.name == name; });
     ASSERT_NE (c, cases.end());
 
     const auto output = settings_matrix::render (*c, settings_matrix::pinnedSeconds);
     const int perChannel = (output.getNumSamples() + settings_matrix::pinnedStride - 1) / settings_matrix::pinnedStride;
-    const auto position = std::find (pinned.begin(), pinned.end(), GetParam()) - pinned.begin();
+    const auto position = std::find (pinned.begin(), pinned.end(), name) - pinned.begin();
     const auto samples = readPinnedSamples();
-    const float tolerance = c->sensitivity == settings_matrix::Sensitivity::smooth ? 1.0e-5f : 1.0e-3f;
     ASSERT_EQ (samples.size(), pinned.size() * 2 * (size_t) perChannel);
+    const float tolerance = c->sensitivity == settings_matrix::Sensitivity::smooth ? 1.0e-5f : 1.0e-3f;
 
     for (int channel = 0; channel < 2; ++channel)
     {
@@ -46,14 +44,42 @@ TEST_P (PinnedRender, StaysWithinRoundingOfTheScalarChain)
 
         for (int k = 0; k < perChannel; ++k)
             ASSERT_NEAR (output.getSample (channel, k * settings_matrix::pinnedStride), expected[k], tolerance)
-                << "channel " << channel << ", sample " << k * settings_matrix::pinnedStride;
+                << name << ", channel " << channel << ", sample " << k * settings_matrix::pinnedStride;
     }
 }
 
+std::string testName (std::string name)
+{
+    std::replace (name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+class PinnedRender : public ::testing::TestWithParam<std::string> {};
+
+// Every vector target this build carries and this machine runs, the one-lane baseline included.
+class PinnedRenderOnTarget : public ::testing::TestWithParam<std::int64_t>
+{
+protected:
+    void SetUp() override { hwy::SetSupportedTargetsForTest (GetParam()); }
+    void TearDown() override { hwy::SetSupportedTargetsForTest (0); }
+};
+} // namespace
+
+TEST_P (PinnedRender, StaysWithinRoundingOfTheScalarChain)
+{
+    expectPinnedRender (GetParam());
+}
+
 INSTANTIATE_TEST_SUITE_P (SettingsMatrix, PinnedRender, ::testing::ValuesIn (settings_matrix::pinnedCases),
-                          [] (const auto& info)
-                          {
-                              auto name = info.param;
-                              std::replace (name.begin(), name.end(), '-', '_');
-                              return name;
-                          });
+                          [] (const auto& info) { return testName (info.param); });
+
+// Both kinds of split kernel (four-lane vectors, or one lane), linked and unlinked detection,
+// the SAMPLER recursions and the inter-band stages.
+TEST_P (PinnedRenderOnTarget, StaysWithinRoundingOfTheScalarChain)
+{
+    for (const auto* name : { "stereo-mode-stereo", "lofi-sampler" })
+        expectPinnedRender (name);
+}
+
+INSTANTIATE_TEST_SUITE_P (SettingsMatrix, PinnedRenderOnTarget, ::testing::ValuesIn (hwy::SupportedAndGeneratedTargets()),
+                          [] (const auto& info) { return std::string (hwy::TargetName (info.param)); });

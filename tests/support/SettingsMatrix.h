@@ -159,7 +159,7 @@ inline void apply (VX1Processor& processor, const Case& c)
 // The cases the end-to-end tests hold against stored renders: every pinnedStride-th sample of
 // each channel of a render of pinnedSeconds, case after case.
 inline const std::vector<std::string> pinnedCases { "defaults-4x", "all-modules-comp-late", "stereo-mode-stereo", "sidechain-level",
-                                                    "inter-band", "output-stages", "lofi-tape", "loud" };
+                                                    "inter-band", "output-stages", "lofi-tape", "loud", "lofi-sampler" };
 constexpr double pinnedSeconds = 0.5;
 constexpr int pinnedStride = 32;
 
