@@ -145,35 +145,6 @@ HWY_INLINE auto selectedLanes (D d, const LaneBlock& selection, int firstLane)
 {
     return hn::Gt (hn::Load (d, selection.lanes.data() + firstLane), hn::Zero (d));
 }
-
-// Copies `count` samples from `start` of the ten channels into rows, one lane block per sample.
-inline void gatherRows (const float* const* channels, int start, int count, LaneRows& rows)
-{
-    for (int lane = 0; lane < numBandLanes; ++lane)
-    {
-        const float* source = channels[lane] + start;
-        float* destination = rows.row (0) + lane;
-
-        for (int i = 0; i < count; ++i)
-            destination[i * laneBlockSize] = source[i];
-    }
-}
-
-// Copies the lanes of `mask` of `count` rows back to their channels from `start`.
-inline void scatterRows (const LaneRows& rows, LaneMask mask, int start, int count, float* const* channels)
-{
-    for (int lane = 0; lane < numBandLanes; ++lane)
-    {
-        if (((mask >> lane) & 1u) == 0)
-            continue;
-
-        const float* source = rows.row (0) + lane;
-        float* destination = channels[lane] + start;
-
-        for (int i = 0; i < count; ++i)
-            destination[i] = source[i * laneBlockSize];
-    }
-}
 } // namespace vx1::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
