@@ -1,3 +1,4 @@
+#include "processor/LaneMath.h"
 #include "processor/VX1Processor.h"
 
 #include <benchmark/benchmark.h>
@@ -6,7 +7,6 @@
 namespace
 {
 constexpr double hostRate = 48000.0;
-constexpr int blockSize = 512;
 constexpr std::uint32_t everyModuleInEveryBand = 0x1FFFFFF;
 
 enum class Setup
@@ -14,7 +14,10 @@ enum class Setup
     defaults,
     allRoutedHeavyLofi,
     everythingSampler,
-    everythingTape
+    everythingTape,
+    // Without the lo-fi return's convolution, which the others pay for.
+    defaultsLofiOff,
+    everythingLofiOff
 };
 
 void setPlainValue (VX1Processor& processor, const char* id, float value)
@@ -28,6 +31,12 @@ void applySetup (VX1Processor& processor, Setup setup)
     if (setup == Setup::defaults)
         return;
 
+    if (setup == Setup::defaultsLofiOff)
+    {
+        setPlainValue (processor, "lofimode", 0.0f);
+        return;
+    }
+
     processor.routingMask = everyModuleInEveryBand;
 
     if (setup == Setup::allRoutedHeavyLofi)
@@ -37,7 +46,7 @@ void applySetup (VX1Processor& processor, Setup setup)
         return;
     }
 
-    setPlainValue (processor, "lofimode", setup == Setup::everythingSampler ? 1.0f : 2.0f);
+    setPlainValue (processor, "lofimode", setup == Setup::everythingSampler ? 1.0f : setup == Setup::everythingTape ? 2.0f : 0.0f);
     setPlainValue (processor, "autosub", 1.0f);
     setPlainValue (processor, "mask", 1.0f);
     setPlainValue (processor, "upward", 100.0f);
@@ -47,10 +56,12 @@ void applySetup (VX1Processor& processor, Setup setup)
     setPlainValue (processor, "lowcut", 3.0f);
 }
 
-// processBlock on stereo blocks; "realtime" is seconds of audio per second of CPU.
+// processBlock on stereo blocks of range (1) frames; "realtime" is seconds of audio per second of
+// CPU. The label names the vector target the kernels ran on.
 void processBlockAtFactor (benchmark::State& state, Setup setup)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    const int blockSize = (int) state.range (1);
     VX1Processor processor;
     applySetup (processor, setup);
     setPlainValue (processor, "oversample", (float) state.range (0));
@@ -73,11 +84,28 @@ void processBlockAtFactor (benchmark::State& state, Setup setup)
     }
 
     state.counters["realtime"] = benchmark::Counter ((double) state.iterations() * blockSize / hostRate, benchmark::Counter::kIsRate);
+    state.SetLabel (getSimdTargetName());
+}
+
+// The same with every kernel held to the baseline target, to show what the wider targets bring.
+void processBlockOnBaselineTarget (benchmark::State& state, Setup setup)
+{
+    restrictSimdToBaseline();
+    processBlockAtFactor (state, setup);
+    allowEverySimdTarget();
 }
 
 void everyFactor (benchmark::internal::Benchmark* bench)
 {
-    bench->Arg (0)->Arg (1)->Arg (2)->ArgName ("oversampleChoice")->Unit (benchmark::kMicrosecond);
+    for (const int blockSize : { 512, 64 })
+        for (const int factor : { 0, 1, 2 })
+            bench->Args ({ factor, blockSize });
+    bench->ArgNames ({ "oversampleChoice", "blockSize" })->Unit (benchmark::kMicrosecond);
+}
+
+void atFactor (benchmark::internal::Benchmark* bench, int factor)
+{
+    bench->Args ({ factor, 512 })->ArgNames ({ "oversampleChoice", "blockSize" })->Unit (benchmark::kMicrosecond);
 }
 } // namespace
 
@@ -85,5 +113,10 @@ BENCHMARK_CAPTURE (processBlockAtFactor, defaults, Setup::defaults)->Apply (ever
 BENCHMARK_CAPTURE (processBlockAtFactor, allRoutedHeavyLofi, Setup::allRoutedHeavyLofi)->Apply (everyFactor);
 BENCHMARK_CAPTURE (processBlockAtFactor, everythingSampler, Setup::everythingSampler)->Apply (everyFactor);
 BENCHMARK_CAPTURE (processBlockAtFactor, everythingTape, Setup::everythingTape)->Apply (everyFactor);
+BENCHMARK_CAPTURE (processBlockAtFactor, defaultsLofiOff, Setup::defaultsLofiOff)->Apply (everyFactor);
+BENCHMARK_CAPTURE (processBlockAtFactor, everythingLofiOff, Setup::everythingLofiOff)->Apply (everyFactor);
+BENCHMARK_CAPTURE (processBlockOnBaselineTarget, defaults, Setup::defaults)->Apply ([] (auto* bench) { atFactor (bench, 1); });
+BENCHMARK_CAPTURE (processBlockOnBaselineTarget, everythingSampler, Setup::everythingSampler)->Apply ([] (auto* bench) { atFactor (bench, 2); });
+BENCHMARK_CAPTURE (processBlockOnBaselineTarget, everythingTape, Setup::everythingTape)->Apply ([] (auto* bench) { atFactor (bench, 2); });
 
 BENCHMARK_MAIN();

@@ -10,6 +10,7 @@ packages=(
     libfftw3-dev
     fonts-dejavu-core fontconfig-config
     libgtest-dev libbenchmark-dev
+    libhwy-dev
     libx11-dev
     xvfb xauth x11-utils imagemagick xdotool
 )

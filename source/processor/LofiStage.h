@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/BandLanes.h"
 #include "processor/LofiState.h"
 
 #include <juce_core/juce_core.h>
@@ -39,7 +40,8 @@ inline float saturateNormalised (float x, float drive, float bias) noexcept
     return saturateNormalised (x, makeSaturationConstants (drive, bias));
 }
 
-// One sample of one band channel through the lo-fi function; the hiss draws from `random`.
+// One sample of one band channel through the lo-fi function; the hiss draws from `random`. The
+// scalar statement of what processLofiLanes computes, lane by lane.
 inline float processLofiSample (LofiChannelState& state, const LofiSettings& settings, const SaturationConstants& saturation,
                                 juce::Random& random, float a) noexcept
 {
@@ -78,3 +80,19 @@ inline float processLofiSample (LofiChannelState& state, const LofiSettings& set
 {
     return processLofiSample (state, settings, makeSaturationConstants (settings.drive, settings.bias), random, a);
 }
+
+using LofiStates = std::array<std::array<LofiChannelState, 2>, numBands>;
+
+// The ten channels of the band, wet-share and wet-gain buffers, lane 2k + c for band k, channel c.
+struct LofiLanes
+{
+    std::array<float*, numBandLanes> band {};
+    std::array<float*, numBandLanes> wet {};
+    std::array<float*, numBandLanes> gain {};
+};
+
+// The lo-fi pass of the lanes of `lanes` over numSamples samples: the wet share y x wet goes to
+// the wet channel, 1 to the gain channel and (1 - wet) x the band stays in the band channel. The
+// hiss draws from `random` lane after lane in lane order, sample after sample.
+void processLofiLanes (const LofiSettings& settings, LaneMask lanes, const LofiLanes& channels, LofiStates& states,
+                       juce::Random& random, int numSamples) noexcept;

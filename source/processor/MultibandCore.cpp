@@ -55,8 +55,7 @@ void VX1Processor::processCore (juce::dsp::AudioBlock<float> mainBlock, juce::ds
 
     processSplitStage (mainBlock, sidechainBlock, compressor, sidechainPresent);
 
-    for (int band = 0; band < numBands; ++band)
-        processBandStage (band, routes[(size_t) band], compressor, lofi);
+    processBandStages (routes, compressor, lofi);
 
     processInterBandStages (output, lofi);
     const bool lofiReturnRan = processLofiReturn (lofi);

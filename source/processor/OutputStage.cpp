@@ -1,7 +1,41 @@
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "processor/OutputStage.cpp"
+#include <hwy/foreach_target.h>
+
+#include "processor/LaneMath-inl.h"
+
+#include <hwy/highway.h>
+
+#include <algorithm>
+
+HWY_BEFORE_NAMESPACE();
+namespace vx1::HWY_NAMESPACE
+{
+// LOUD's drive of its side input s, 0.3 tanh (3 s) + 1.5 |s|, for `count` samples padded to
+// whole vectors, in place.
+void LoudDrives (float* samples, int count)
+{
+    const hn::ScalableTag<float> d;
+    const auto three = hn::Set (d, 3.0f), tanhShare = hn::Set (d, 0.3f), linearShare = hn::Set (d, 1.5f);
+
+    for (int i = 0; i < count; i += (int) hn::Lanes (d))
+    {
+        const auto s = hn::Load (d, samples + i);
+        hn::Store (hn::Add (hn::Mul (tanhShare, tanh (d, hn::Mul (three, s))), hn::Mul (linearShare, hn::Abs (s))), d, samples + i);
+    }
+}
+} // namespace vx1::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace vx1
+{
+HWY_EXPORT (LoudDrives);
+}
+
 #include "processor/OutputFilterDesigns.h"
 #include "processor/VX1Processor.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace
@@ -73,70 +107,92 @@ OutputSettings VX1Processor::prepareOutputChunk()
 void VX1Processor::processOutputStage (juce::dsp::AudioBlock<float>& mainBlock, const OutputSettings& settings,
                                        StereoMode stereoMode, bool lofiReturnRan, int numSamples)
 {
+    using namespace vx1;
     const int numChannels = std::min ((int) mainBlock.getNumChannels(), 2);
     const bool midSide = stereoMode == StereoMode::MidSide;
     const float* const* bands = bandBuffer.getArrayOfReadPointers();
     const float* const* dry = dryBuffer.getArrayOfReadPointers();
     const float* const* lofiReturn = lofiReturnBuffer.getArrayOfReadPointers();
     const std::array<float*, 2> outputs { mainBlock.getChannelPointer (0), mainBlock.getChannelPointer ((size_t) numChannels - 1) };
+    // LOUD's driven side input of each channel for one pass, padded to whole vectors.
+    alignas (64) std::array<std::array<float, rowsPerPass>, 2> drives {};
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int first = 0; first < numSamples; first += rowsPerPass)
     {
-        const float outputGain = outputGainSmoother.getNextValue();
-        const float mix = mixSmoother.getNextValue();
-        std::array<float, 2> y {};
-
-        for (int c = 0; c < 2; ++c)
-        {
-            float wet = bands[c][i] + bands[2 + c][i] + bands[4 + c][i] + bands[6 + c][i] + bands[8 + c][i];
-            if (lofiReturnRan)
-                wet += lofiReturn[c][i];
-            y[(size_t) c] = (1.0f - mix) * dry[c][i] + mix * wet;
-        }
-
-        if (midSide)
-            y = { y[1] + y[0], y[0] - y[1] };
+        const int count = std::min (rowsPerPass, numSamples - first);
 
         if (settings.loud)
         {
             for (int c = 0; c < 2; ++c)
             {
                 // The side input is band 0 in left/right terms, after the inter-band stages.
-                const float lowBand = ! midSide ? bands[c][i]
-                                    : c == 0    ? bands[0][i] + bands[1][i]
-                                                : bands[0][i] - bands[1][i];
-                const float drive = 0.3f * std::tanh (3.0f * lowBand) + 1.5f * std::abs (lowBand);
-                auto& states = loudBandPassStates[(size_t) c];
-                const float body = processSvf (loudBandPass, states[0], states[1], drive).band;
-                const float z = loudPeak[(size_t) c].processSample (loudShelf[(size_t) c].processSample (y[(size_t) c] + 0.35f * body));
-                y[(size_t) c] = 0.84f * z;
+                for (int i = 0; i < count; ++i)
+                {
+                    const int index = first + i;
+                    drives[(size_t) c][(size_t) i] = ! midSide ? bands[c][index]
+                                                   : c == 0    ? bands[0][index] + bands[1][index]
+                                                               : bands[0][index] - bands[1][index];
+                }
+
+                HWY_DYNAMIC_DISPATCH (LoudDrives) (drives[(size_t) c].data(), count);
             }
         }
 
-        for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < count; ++i)
         {
-            auto& dc = dcBlockerStates[(size_t) c];
-            float v = y[(size_t) c] - dc.previousInput + settings.dcBlockerCoefficient * dc.previousOutput;
-            dc.previousInput = y[(size_t) c];
-            dc.previousOutput = v;
+            const int index = first + i;
+            const float outputGain = outputGainSmoother.getNextValue();
+            const float mix = mixSmoother.getNextValue();
+            std::array<float, 2> y {};
 
-            if (settings.analogPhase)
+            for (int c = 0; c < 2; ++c)
             {
-                v = phaseShifters[(size_t) c][0].processSample (v);
-                if (settings.secondPhaseSection)
-                    v = phaseShifters[(size_t) c][1].processSample (v);
+                float wet = bands[c][index] + bands[2 + c][index] + bands[4 + c][index] + bands[6 + c][index] + bands[8 + c][index];
+                if (lofiReturnRan)
+                    wet += lofiReturn[c][index];
+                y[(size_t) c] = (1.0f - mix) * dry[c][index] + mix * wet;
             }
 
-            if (settings.lowCutChoice > 0)
+            if (midSide)
+                y = { y[1] + y[0], y[0] - y[1] };
+
+            if (settings.loud)
             {
-                auto& lowCut = lowCutStates[(size_t) c];
-                const float w = settings.lowCutCoefficient * (lowCut.previousOutput + v - lowCut.previousInput);
-                lowCut.previousInput = v;
-                lowCut.previousOutput = w;
-                v = w;
+                for (int c = 0; c < 2; ++c)
+                {
+                    auto& states = loudBandPassStates[(size_t) c];
+                    const float body = processSvf (loudBandPass, states[0], states[1], drives[(size_t) c][(size_t) i]).band;
+                    const float z = loudPeak[(size_t) c].processSample (loudShelf[(size_t) c].processSample (y[(size_t) c] + 0.35f * body));
+                    y[(size_t) c] = 0.84f * z;
+                }
             }
 
-            outputs[(size_t) c][i] = v * outputGain;
+            for (int c = 0; c < numChannels; ++c)
+            {
+                auto& dc = dcBlockerStates[(size_t) c];
+                float v = y[(size_t) c] - dc.previousInput + settings.dcBlockerCoefficient * dc.previousOutput;
+                dc.previousInput = y[(size_t) c];
+                dc.previousOutput = v;
+
+                if (settings.analogPhase)
+                {
+                    v = phaseShifters[(size_t) c][0].processSample (v);
+                    if (settings.secondPhaseSection)
+                        v = phaseShifters[(size_t) c][1].processSample (v);
+                }
+
+                if (settings.lowCutChoice > 0)
+                {
+                    auto& lowCut = lowCutStates[(size_t) c];
+                    const float w = settings.lowCutCoefficient * (lowCut.previousOutput + v - lowCut.previousInput);
+                    lowCut.previousInput = v;
+                    lowCut.previousOutput = w;
+                    v = w;
+                }
+
+                outputs[(size_t) c][index] = v * outputGain;
+            }
         }
     }
 }
+#endif

@@ -1,46 +1,250 @@
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "processor/SplitStage.cpp"
+#include <hwy/foreach_target.h>
+
+#include "processor/LaneMath-inl.h"
 #include "processor/SplitStage.h"
+
+#include <hwy/highway.h>
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
+HWY_BEFORE_NAMESPACE();
+namespace vx1::HWY_NAMESPACE
+{
+// The detector's gain in dB, computeSoftKneeGain (powerToDecibels (p) - T, S, W), for each of its
+// powers p (twice the smoothed power).
+void DetectorGains (const float* powers, float* gains, int numSamples, float threshold, float slope, float knee)
+{
+    const hn::ScalableTag<float> d;
+    const int width = (int) hn::Lanes (d);
+    const auto thresholdVector = hn::Set (d, threshold), slopeVector = hn::Set (d, slope), kneeVector = hn::Set (d, knee);
+    const auto inverseTwoKnee = hn::Set (d, knee > 0.0f ? 1.0f / (2.0f * knee) : 0.0f);
+    const auto gainOf = [&] (auto power)
+    { return softKneeGain (d, hn::Sub (powerToDecibels (d, power), thresholdVector), slopeVector, kneeVector, inverseTwoKnee); };
+
+    int i = 0;
+    for (; i + width <= numSamples; i += width)
+        hn::StoreU (gainOf (hn::LoadU (d, powers + i)), d, gains + i);
+
+    if (i < numSamples)
+    {
+        HWY_ALIGN float tail[hn::MaxLanes (d)] = {};
+        std::copy (powers + i, powers + numSamples, tail);
+        hn::Store (gainOf (hn::Load (d, tail)), d, tail);
+        std::copy (tail, tail + (numSamples - i), gains + i);
+    }
+}
+
+#if HWY_TARGET == HWY_SCALAR
+// One lane only: each channel through splitIntoBands, the detector through its band-pass.
+void SplitRows (const CrossoverCoefficients& crossovers, const SvfCoefficients& detector, std::array<BandSplitStates, 2>& states,
+                std::array<std::array<float, 2>, 2>& detectorStates, LaneRows& rows, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        float* row = rows.row (i);
+        const std::array<float, 2> x { row[splitInputLane], row[splitInputLane + 1] };
+        const std::array<float, 2> heard { row[detectorInputLane], row[detectorInputLane + 1] };
+        std::array<float, 2> dry {};
+
+        for (size_t channel = 0; channel < 2; ++channel)
+        {
+            BandSamples bands;
+            splitIntoBands (states[channel], crossovers, x[channel], bands);
+            row[detectorOutputLane + (int) channel] = processSvf (detector, detectorStates[channel][0], detectorStates[channel][1],
+                                                                  heard[channel]).band;
+            for (int band = 0; band < numBands; ++band)
+                row[bandLane (band, (int) channel)] = bands[(size_t) band];
+            dry[channel] = bands[0] + bands[1] + bands[2] + bands[3] + bands[4];
+        }
+
+        row[dryLane] = dry[0];
+        row[dryLane + 1] = dry[1];
+    }
+}
+#else
+namespace
+{
+using Pack = hn::FixedTag<float, 4>;
+using PackVector = hn::Vec<Pack>;
+constexpr int numPacks = 16;
+
+// The cascade regrouped so that every vector carries two filters of both channels: lanes
+// (filter A left, A right, B left, B right). Each crossover's filters go through three levels
+// (input stage; low and high stages; the next split's input stage and the first all-pass of the
+// band it let through), and a level's filters all take their input from the level before, so
+// both halves of every vector have work. Vector p holds the states of the two filters below,
+// by split record (0 to 9, as in BandSplitStates) and stage; the detector band-pass rides in
+// the spare half of vector 0, vector 6 has one spare half.
+struct Station
+{
+    int record; // -1: the detector, -2: spare
+    float LinkwitzRileyState::*ic1;
+    float LinkwitzRileyState::*ic2;
+};
+
+constexpr Station input (int record) { return { record, &LinkwitzRileyState::inputIc1, &LinkwitzRileyState::inputIc2 }; }
+constexpr Station low (int record) { return { record, &LinkwitzRileyState::lowIc1, &LinkwitzRileyState::lowIc2 }; }
+constexpr Station high (int record) { return { record, &LinkwitzRileyState::highIc1, &LinkwitzRileyState::highIc2 }; }
+constexpr Station detectorStation { -1, nullptr, nullptr };
+constexpr Station spare { -2, nullptr, nullptr };
+
+constexpr std::array<std::array<Station, 2>, numPacks> stations { {
+    { input (0), detectorStation }, { low (0), high (0) }, { input (1), input (4) }, { low (1), high (1) },
+    { low (4), high (4) }, { input (2), input (7) }, { input (5), spare }, { low (2), high (2) },
+    { low (7), high (7) }, { low (5), high (5) }, { input (3), input (9) }, { input (8), input (6) },
+    { low (3), high (3) }, { low (9), high (9) }, { low (8), high (8) }, { low (6), high (6) },
+} };
+
+// The integrator states of all vectors, lane by lane.
+struct PackedStates
+{
+    alignas (16) std::array<std::array<float, 4>, numPacks> ic1 {}, ic2 {};
+
+    template <typename Copy>
+    static void forEachLane (Copy copy)
+    {
+        for (size_t pack = 0; pack < numPacks; ++pack)
+            for (size_t half = 0; half < 2; ++half)
+                for (size_t channel = 0; channel < 2; ++channel)
+                    copy (stations[pack][half], pack, 2 * half + channel, channel);
+    }
+};
+
+struct PackCoefficients
+{
+    PackVector k, a1, a2, a3;
+};
+
+PackCoefficients broadcast (Pack d, const SvfCoefficients& c)
+{
+    return { hn::Set (d, c.k), hn::Set (d, c.a1), hn::Set (d, c.a2), hn::Set (d, c.a3) };
+}
+
+struct PackOutputs
+{
+    PackVector low, band, high;
+};
+
+// processSvf on four lanes: d = x - ic2; b = a1 ic1 + a2 d; l = ic2 + a2 ic1 + a3 d;
+// ic1 = 2b - ic1; ic2 = 2l - ic2; low l, band k b, high x - k b - l.
+HWY_INLINE PackOutputs svf (const PackCoefficients& c, float* ic1Lanes, float* ic2Lanes, PackVector x)
+{
+    const Pack d;
+    const auto ic1 = hn::Load (d, ic1Lanes), ic2 = hn::Load (d, ic2Lanes);
+    const auto difference = hn::Sub (x, ic2);
+    const auto b = hn::Add (hn::Mul (c.a1, ic1), hn::Mul (c.a2, difference));
+    const auto l = hn::Add (hn::Add (ic2, hn::Mul (c.a2, ic1)), hn::Mul (c.a3, difference));
+    const auto two = hn::Set (d, 2.0f);
+    hn::Store (hn::Sub (hn::Mul (two, b), ic1), d, ic1Lanes);
+    hn::Store (hn::Sub (hn::Mul (two, l), ic2), d, ic2Lanes);
+    const auto band = hn::Mul (c.k, b);
+    return { l, band, hn::Sub (hn::Sub (x, band), l) };
+}
+} // namespace
+
+void SplitRows (const CrossoverCoefficients& crossovers, const SvfCoefficients& detector, std::array<BandSplitStates, 2>& states,
+                std::array<std::array<float, 2>, 2>& detectorStates, LaneRows& rows, int count)
+{
+    const Pack d;
+    const hn::Half<Pack> half;
+    PackedStates packed;
+
+    PackedStates::forEachLane ([&] (const Station& station, size_t pack, size_t lane, size_t channel)
+    {
+        if (station.record >= 0)
+        {
+            packed.ic1[pack][lane] = states[channel][(size_t) station.record].*station.ic1;
+            packed.ic2[pack][lane] = states[channel][(size_t) station.record].*station.ic2;
+        }
+        else if (station.record == detectorStation.record)
+        {
+            packed.ic1[pack][lane] = detectorStates[channel][0];
+            packed.ic2[pack][lane] = detectorStates[channel][1];
+        }
+    });
+
+    // Vector 0: the first split's input stage beside the detector band-pass.
+    alignas (16) std::array<float, 4> k0 { crossovers[0].k, crossovers[0].k, detector.k, detector.k };
+    alignas (16) std::array<float, 4> a10 { crossovers[0].a1, crossovers[0].a1, detector.a1, detector.a1 };
+    alignas (16) std::array<float, 4> a20 { crossovers[0].a2, crossovers[0].a2, detector.a2, detector.a2 };
+    alignas (16) std::array<float, 4> a30 { crossovers[0].a3, crossovers[0].a3, detector.a3, detector.a3 };
+    const PackCoefficients first { hn::Load (d, k0.data()), hn::Load (d, a10.data()), hn::Load (d, a20.data()), hn::Load (d, a30.data()) };
+    const std::array<PackCoefficients, numCrossovers> x { broadcast (d, crossovers[0]), broadcast (d, crossovers[1]),
+                                                          broadcast (d, crossovers[2]), broadcast (d, crossovers[3]) };
+
+    const auto run = [&] (int pack, const PackCoefficients& c, PackVector in)
+    { return svf (c, packed.ic1[(size_t) pack].data(), packed.ic2[(size_t) pack].data(), in); };
+    // Split: the low stage takes the input stage's low-pass, the high stage its high-pass.
+    const auto lowAndHigh = [d] (const PackOutputs& o) { return hn::ConcatLowerLower (d, o.high, o.low); };
+    const auto lowAndHighOfSecond = [d] (const PackOutputs& o) { return hn::ConcatUpperUpper (d, o.high, o.low); };
+    // After a split's low and high stage: the rest above it (high of the high stage) and the band (low of the low stage).
+    const auto restAndBand = [d] (const PackOutputs& o) { return hn::ConcatLowerUpper (d, o.low, o.high); };
+    // An all-pass is the sum low + high of its split, in the lower half.
+    const auto allPass = [d] (const PackOutputs& o) { return hn::Add (o.low, hn::ConcatUpperUpper (d, o.high, o.high)); };
+    const auto store = [half] (PackVector v, float* lanes) { hn::StoreU (hn::LowerHalf (half, v), half, lanes); };
+
+    for (int i = 0; i < count; ++i)
+    {
+        float* row = rows.row (i);
+        const auto s0 = run (0, first, hn::Load (d, row + splitInputLane));
+        const auto s1 = run (1, x[0], lowAndHigh (s0));
+        const auto s2 = run (2, x[1], restAndBand (s1));
+        const auto s3 = run (3, x[1], lowAndHigh (s2));
+        const auto s4 = run (4, x[1], lowAndHighOfSecond (s2));
+        const auto s5 = run (5, x[2], restAndBand (s3));
+        const auto s6 = run (6, x[2], allPass (s4));
+        const auto s7 = run (7, x[2], lowAndHigh (s5));
+        const auto s8 = run (8, x[2], lowAndHighOfSecond (s5));
+        const auto s9 = run (9, x[2], lowAndHigh (s6));
+        const auto s10 = run (10, x[3], restAndBand (s7));
+        const auto s11 = run (11, x[3], hn::ConcatLowerLower (d, allPass (s9), allPass (s8)));
+        const auto s12 = run (12, x[3], lowAndHigh (s10));
+        const auto s13 = run (13, x[3], lowAndHighOfSecond (s10));
+        const auto s14 = run (14, x[3], lowAndHigh (s11));
+        const auto s15 = run (15, x[3], lowAndHighOfSecond (s11));
+
+        const std::array<PackVector, numBands> bands { allPass (s15), allPass (s14), allPass (s13), s12.low,
+                                                       hn::ConcatUpperUpper (d, s12.high, s12.high) };
+        for (int band = 0; band < numBands; ++band)
+            store (bands[(size_t) band], row + bandLane (band, 0));
+        store (hn::Add (hn::Add (hn::Add (hn::Add (bands[0], bands[1]), bands[2]), bands[3]), bands[4]), row + dryLane);
+        hn::StoreU (hn::UpperHalf (half, s0.band), half, row + detectorOutputLane);
+    }
+
+    PackedStates::forEachLane ([&] (const Station& station, size_t pack, size_t lane, size_t channel)
+    {
+        if (station.record >= 0)
+        {
+            states[channel][(size_t) station.record].*station.ic1 = packed.ic1[pack][lane];
+            states[channel][(size_t) station.record].*station.ic2 = packed.ic2[pack][lane];
+        }
+        else if (station.record == detectorStation.record)
+        {
+            detectorStates[channel][0] = packed.ic1[pack][lane];
+            detectorStates[channel][1] = packed.ic2[pack][lane];
+        }
+    });
+}
+#endif
+} // namespace vx1::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace vx1
+{
+HWY_EXPORT (DetectorGains);
+HWY_EXPORT (SplitRows);
+}
 
 #include "processor/Levels.h"
 #include "processor/VX1Processor.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace
-{
-// Left and right in the first two lanes: both channels take one pass through the same crossover arithmetic.
-using ChannelPair = float __attribute__ ((vector_size (16)));
-using PairSplitStates = std::array<BasicLinkwitzRileyState<ChannelPair>, 10>;
-
-constexpr std::array<float LinkwitzRileyState::*, 6> integrators { &LinkwitzRileyState::inputIc1, &LinkwitzRileyState::inputIc2,
-                                                                   &LinkwitzRileyState::lowIc1, &LinkwitzRileyState::lowIc2,
-                                                                   &LinkwitzRileyState::highIc1, &LinkwitzRileyState::highIc2 };
-constexpr std::array<ChannelPair BasicLinkwitzRileyState<ChannelPair>::*, 6> pairIntegrators {
-    &BasicLinkwitzRileyState<ChannelPair>::inputIc1, &BasicLinkwitzRileyState<ChannelPair>::inputIc2,
-    &BasicLinkwitzRileyState<ChannelPair>::lowIc1, &BasicLinkwitzRileyState<ChannelPair>::lowIc2,
-    &BasicLinkwitzRileyState<ChannelPair>::highIc1, &BasicLinkwitzRileyState<ChannelPair>::highIc2
-};
-
-PairSplitStates packStates (const std::array<BandSplitStates, 2>& channels) noexcept
-{
-    PairSplitStates packed {};
-
-    for (size_t split = 0; split < packed.size(); ++split)
-        for (size_t field = 0; field < integrators.size(); ++field)
-            packed[split].*pairIntegrators[field] = ChannelPair { channels[0][split].*integrators[field],
-                                                                  channels[1][split].*integrators[field], 0.0f, 0.0f };
-
-    return packed;
-}
-
-void unpackStates (const PairSplitStates& packed, std::array<BandSplitStates, 2>& channels) noexcept
-{
-    for (size_t split = 0; split < packed.size(); ++split)
-        for (size_t field = 0; field < integrators.size(); ++field)
-            for (size_t channel = 0; channel < 2; ++channel)
-                channels[channel][split].*integrators[field] = (packed[split].*pairIntegrators[field])[channel];
-}
-} // namespace
 
 void computeCrossoverCoefficients (SvfCoefficients& coefficients, double rate, double frequency) noexcept
 {
@@ -71,6 +275,7 @@ void VX1Processor::processSplitStage (const juce::dsp::AudioBlock<float>& mainBl
                                       const juce::dsp::AudioBlock<float>& sidechainBlock,
                                       const CompressorSnapshot& compressor, bool sidechainPresent)
 {
+    using namespace vx1;
     const int numSamples = (int) mainBlock.getNumSamples();
     const float* main0 = mainBlock.getChannelPointer (0);
     const float* main1 = mainBlock.getNumChannels() > 1 ? mainBlock.getChannelPointer (1) : main0;
@@ -85,43 +290,50 @@ void VX1Processor::processSplitStage (const juce::dsp::AudioBlock<float>& mainBl
 
     const float powerCoefficient = compressor.coefficient12ms;
     const bool midSide = compressor.stereoMode == StereoMode::MidSide;
-    auto pairStates = packStates (crossoverStates);
+    LaneRows rows;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int first = 0; first < numSamples; first += rowsPerPass)
     {
-        const float inputGain = inputGainSmoother.getNextValue();
-        makeUpGain[i] = autoGainSmoother.getNextValue();
+        const int count = std::min (rowsPerPass, numSamples - first);
 
-        std::array<float, 2> x { inputGain * main0[i], inputGain * main1[i] };
-
-        const float detectorLeft = sidechainPresent ? sidechain0[i] : x[0];
-        const float detectorRight = sidechainPresent ? sidechain1[i] : x[1];
-        const float bandLeft = processSvf (sidechainFilter, detectorStates[0][0], detectorStates[0][1], detectorLeft).band;
-        const float bandRight = processSvf (sidechainFilter, detectorStates[1][0], detectorStates[1][1], detectorRight).band;
-        const float magnitude = std::max (std::abs (bandLeft), std::abs (bandRight));
-
-        detectorPower = (1.0f - powerCoefficient) * (magnitude * magnitude) + powerCoefficient * detectorPower;
-        detectedPower[i] = 2.0f * detectorPower;
-        detectorGain[i] = computeSoftKneeGain (powerToDecibels (2.0f * detectorPower) - compressor.threshold,
-                                               compressor.slope, compressor.kneeWidth);
-
-        // The detector has already heard left and right; only the bands are split in mid/side.
-        if (midSide)
-            x = { (x[0] + x[1]) * 0.5f, (x[0] - x[1]) * 0.5f };
-
-        std::array<ChannelPair, numBands> split;
-        splitIntoBands (pairStates, crossoverCoefficients, ChannelPair { x[0], x[1], 0.0f, 0.0f }, split);
-
-        for (int band = 0; band < numBands; ++band)
+        for (int i = 0; i < count; ++i)
         {
-            bands[2 * band][i] = split[(size_t) band][0];
-            bands[2 * band + 1][i] = split[(size_t) band][1];
+            const int index = first + i;
+            const float inputGain = inputGainSmoother.getNextValue();
+            makeUpGain[index] = autoGainSmoother.getNextValue();
+
+            float x0 = inputGain * main0[index], x1 = inputGain * main1[index];
+            float* row = rows.row (i);
+            row[detectorInputLane] = sidechainPresent ? sidechain0[index] : x0;
+            row[detectorInputLane + 1] = sidechainPresent ? sidechain1[index] : x1;
+
+            // The detector has already heard left and right; only the bands are split in mid/side.
+            if (midSide)
+                std::tie (x0, x1) = std::pair { (x0 + x1) * 0.5f, (x0 - x1) * 0.5f };
+
+            row[splitInputLane] = x0;
+            row[splitInputLane + 1] = x1;
         }
 
-        const ChannelPair sum = split[0] + split[1] + split[2] + split[3] + split[4];
-        dry[0][i] = sum[0];
-        dry[1][i] = sum[1];
+        HWY_DYNAMIC_DISPATCH (SplitRows) (crossoverCoefficients, sidechainFilter, crossoverStates, detectorStates, rows, count);
+
+        for (int i = 0; i < count; ++i)
+        {
+            const float* row = rows.row (i);
+            const float magnitude = std::max (std::abs (row[detectorOutputLane]), std::abs (row[detectorOutputLane + 1]));
+            detectorPower = (1.0f - powerCoefficient) * (magnitude * magnitude) + powerCoefficient * detectorPower;
+            detectedPower[first + i] = 2.0f * detectorPower;
+        }
+
+        for (int lane = 0; lane < numBandLanes; ++lane)
+            for (int i = 0; i < count; ++i)
+                bands[lane][first + i] = rows.row (i)[lane];
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < count; ++i)
+                dry[channel][first + i] = rows.row (i)[dryLane + channel];
     }
 
-    unpackStates (pairStates, crossoverStates);
+    HWY_DYNAMIC_DISPATCH (DetectorGains) (detectedPower, detectorGain, numSamples, compressor.threshold, compressor.slope,
+                                          compressor.kneeWidth);
 }
+#endif

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/BandLanes.h"
 #include "processor/Parameters.h"
 #include "processor/Routing.h"
 #include "processor/StateVariableFilter.h"
@@ -13,6 +14,13 @@
 using BandSplitStates = std::array<LinkwitzRileyState, 10>;
 using CrossoverCoefficients = std::array<SvfCoefficients, numCrossovers>;
 using BandSamples = std::array<float, numBands>;
+
+// Lanes of the split stage's rows: its input (after input gain, mid/side encoded) and the
+// detector's input, then the five bands (lane 2k + c), the dry sum and the detector band-pass.
+constexpr int splitInputLane = 0;
+constexpr int detectorInputLane = 2;
+constexpr int dryLane = 10;
+constexpr int detectorOutputLane = 12;
 
 // Crossover design at Q 0.7071, the per-chunk and the rebuild path alike.
 void computeCrossoverCoefficients (SvfCoefficients& coefficients, double rate, double frequency) noexcept;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/BandCompressorState.h"
+#include "processor/BandLanes.h"
 #include "processor/BiquadSection.h"
 #include "processor/ChunkSnapshot.h"
 #include "processor/InterBandState.h"
@@ -107,12 +108,12 @@ private:
     void processSplitStage (const juce::dsp::AudioBlock<float>& mainBlock, const juce::dsp::AudioBlock<float>& sidechainBlock,
                             const CompressorSnapshot& compressor, bool sidechainPresent);
 
-    // Lo-fi stage: settings and return filter per chunk, and the pass over one band.
+    // Lo-fi stage: settings and return filter per chunk, and the pass over the bands of `lanes`.
     LofiSettings prepareLofiChunk();
-    void processLofiBand (LofiBandContext& context, int band);
+    void processLofiBands (LofiBandContext& context, LaneMask lanes);
 
-    // Band dynamics: lo-fi before, compressor section (or reset), lo-fi after.
-    void processBandStage (int band, const BandRoute& route, const CompressorSnapshot& compressor, LofiBandContext& lofi);
+    // Band dynamics of all bands: lo-fi passes, compressor sections (or reset), in the order that keeps each band's.
+    void processBandStages (const std::array<BandRoute, numBands>& routes, const CompressorSnapshot& compressor, LofiBandContext& lofi);
 
     // Impulse responses: designed per host rate, loaded into every factor's engines.
     void designImpulseResponses (double rate);

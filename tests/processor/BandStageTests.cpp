@@ -1,4 +1,3 @@
-#include "processor/BandDynamics.h"
 #include "support/CompressorTestSupport.h"
 #include "support/ParameterValues.h"
 #include "support/ProcessorTestAccess.h"
@@ -95,8 +94,8 @@ TEST (BandStage, MakeUpGainOnlyInBandsWithComp)
     for (int i = 0; i < numSamples; ++i)
         detector.setSample (2, i, 6.0f);
 
-    Access::processBandStage (processor, 0, makeRoute ({ ModuleId::Comp, ModuleId::Attack }), snapshot, lofi);
-    Access::processBandStage (processor, 1, makeRoute ({ ModuleId::Attack, ModuleId::Release }), snapshot, lofi);
+    Access::processBandStages (processor, { makeRoute ({ ModuleId::Comp, ModuleId::Attack }), makeRoute ({ ModuleId::Attack, ModuleId::Release }) },
+                               snapshot, lofi);
 
     // Band 0 stands 20 dB below the threshold, so only the make-up moves it.
     for (int channel = 0; channel < 2; ++channel)
@@ -124,13 +123,10 @@ TEST (BandStage, LofiBeforeCompFeedsTheCompressorAndTakesItsGain)
     // waits in the gain channels for the lo-fi return.
     std::array<BandCompressorState, 2> states {};
     std::vector<float> left ((size_t) numSamples, 0.0f), right (left), leftGain (left), rightGain (left);
-    BandChannels channels;
-    channels.band = { left.data(), right.data() };
-    channels.lofiWet = { wet.getReadPointer (4), wet.getReadPointer (5) };
-    channels.lofiGain = { leftGain.data(), rightGain.data() };
     const auto& detector = Access::detectorBuffer (processor);
-    processCompressorSection (snapshot, route, states, channels,
-                              { detector.getReadPointer (0), detector.getReadPointer (1), detector.getReadPointer (2) }, numSamples);
+    runCompressorSection (snapshot, route, states, { left.data(), right.data() }, { wet.getReadPointer (4), wet.getReadPointer (5) },
+                          { leftGain.data(), rightGain.data() },
+                          { detector.getReadPointer (0), detector.getReadPointer (1), detector.getReadPointer (2) }, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
     {

@@ -1,4 +1,3 @@
-#include "processor/BandDynamics.h"
 #include "support/CompressorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,16 +34,17 @@ struct BandRun
 
     void run (const CompressorSnapshot& snapshot, const BandRoute& route, bool lofiRanBefore = false)
     {
-        BandChannels channels;
-        channels.band = { band[0].data(), band[1].data() };
+        std::array<const float*, 2> wetShare {};
+        std::array<float*, 2> lofiGain {};
 
         if (lofiRanBefore)
         {
-            channels.lofiWet = { wet[0].data(), wet[1].data() };
-            channels.lofiGain = { gain[0].data(), gain[1].data() };
+            wetShare = { wet[0].data(), wet[1].data() };
+            lofiGain = { gain[0].data(), gain[1].data() };
         }
 
-        processCompressorSection (snapshot, route, states, channels, { power.data(), detectorGain.data(), makeUp.data() }, n);
+        runCompressorSection (snapshot, route, states, { band[0].data(), band[1].data() }, wetShare, lofiGain,
+                              { power.data(), detectorGain.data(), makeUp.data() }, n);
     }
 
     int n;

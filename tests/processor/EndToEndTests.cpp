@@ -1,5 +1,6 @@
 #include "processor/VX1Processor.h"
 #include "support/AllocationCounter.h"
+#include "support/ProcessInBlocks.h"
 #include "support/ParameterValues.h"
 #include "support/SignalFill.h"
 
@@ -58,26 +59,7 @@ juce::AudioBuffer<float> makeProgramme (double rate)
 // Runs a whole programme through the processor in blocks of varying size (the side chain silent).
 juce::AudioBuffer<float> process (VX1Processor& processor, const juce::AudioBuffer<float>& input)
 {
-    const int length = input.getNumSamples();
-    juce::AudioBuffer<float> output (2, length);
-    juce::MidiBuffer midi;
-    const int sizes[] = { 512, 100, 512, 37, 512, 300 };
-
-    for (int start = 0, block = 0; start < length; ++block)
-    {
-        const int n = std::min (sizes[block % 6], length - start);
-        juce::AudioBuffer<float> buffer (4, n);
-        buffer.clear();
-        for (int channel = 0; channel < 2; ++channel)
-            buffer.copyFrom (channel, 0, input, channel, start, n);
-
-        processor.processBlock (buffer, midi);
-
-        for (int channel = 0; channel < 2; ++channel)
-            output.copyFrom (channel, start, buffer, channel, 0, n);
-        start += n;
-    }
-    return output;
+    return processInBlocks (processor, input, { 512, 100, 512, 37, 512, 300 });
 }
 
 class EndToEnd : public ::testing::TestWithParam<RateAndFactor>

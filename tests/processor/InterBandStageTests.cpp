@@ -14,6 +14,13 @@ constexpr double rate = 88200.0;
 
 // Band power p gives a 20 ms level of 10 log10 (2 p): a sine of amplitude a reads 20 log10 a.
 float powerForLevel (float decibels) { return 0.5f * std::pow (10.0f, decibels / 10.0f); }
+
+// The AUTOMATIC SUB target of five band powers, through the levels of the regions.
+float computeAutoSubTarget (const std::array<float, numBands>& p)
+{
+    return ::computeAutoSubTarget (powerToDecibels (2.0f * (p[0] + p[1])), powerToDecibels (2.0f * (p[0] + p[1] + p[2] + p[3] + p[4])),
+                                   powerToDecibels (2.0f * (p[2] + p[3])));
+}
 } // namespace
 
 TEST (InterBandTargets, AutomaticSubCutsBySixTenthsOfTheExcessOver10dB)

@@ -153,31 +153,65 @@ TEST (LofiBand, SplitsTheBandIntoDryShareAndSaturatedWetShare)
     }
 }
 
-TEST (LofiBand, SamplerHissDrawsChannelZeroBeforeChannelOne)
+// The vector pass against processLofiSample, band by band, channel 0 before channel 1: the hiss
+// must come from the same draws, the envelope, hold and crush states must end alike. A vector tanh
+// a few ulps from the C library's moves y by a few ulps, and could move a crushed sample by a step
+// only if it sat on a step's edge, which none of these does.
+TEST (LofiBand, PassMatchesTheScalarReferenceInBandOrder)
 {
-    VX1Processor processor;
-    setParameterValue (processor.parameters, "lofimode", 1.0f);
-    setParameterValue (processor.parameters, "lofiamt", 100.0f);
-    constexpr int numSamples = 32;
-    auto lofi = Access::beginChunk (processor, numSamples);
-    fillBand (processor, 1, numSamples);
-    const juce::AudioBuffer<float> before (Access::bandBuffer (processor));
+    struct Case
+    {
+        const char* name;
+        float mode, amount;
+    };
 
-    Access::lofiRandom (processor).setSeed (42);
-    juce::Random expectedRandom (42);
-    auto expectedStates = Access::lofiStates (processor)[1];
+    const Case cases[] = { { "sampler", 1.0f, 40.0f }, { "sampler crushing", 1.0f, 70.0f }, { "sampler hissing", 1.0f, 100.0f },
+                           { "tape", 2.0f, 60.0f } };
+    constexpr int numSamples = 100;
 
-    Access::processLofiBand (processor, lofi, 1);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VX1Processor processor;
+        setParameterValue (processor.parameters, "lofimode", c.mode);
+        setParameterValue (processor.parameters, "lofiamt", c.amount);
+        auto lofi = Access::beginChunk (processor, numSamples);
+        for (const int band : { 1, 3 })
+            fillBand (processor, band, numSamples);
+        const juce::AudioBuffer<float> before (Access::bandBuffer (processor));
 
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < numSamples; ++i)
+        Access::lofiRandom (processor).setSeed (42);
+        juce::Random expectedRandom (42);
+        auto expectedStates = Access::lofiStates (processor);
+
+        Access::processLofiBands (processor, lofi, bandLanes (1) | bandLanes (3));
+
+        for (const int band : { 1, 3 })
         {
-            const float y = processLofiSample (expectedStates[(size_t) channel], lofi.settings, expectedRandom,
-                                               before.getSample (2 + channel, i));
-            EXPECT_EQ (Access::lofiWetBuffer (processor).getSample (2 + channel, i), y);
-            EXPECT_EQ (Access::bandBuffer (processor).getSample (2 + channel, i), 0.0f);
+            EXPECT_TRUE (lofi.appliedFlags[(size_t) band]);
+
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                const int lane = bandLane (band, channel);
+                auto& state = expectedStates[(size_t) band][(size_t) channel];
+
+                for (int i = 0; i < numSamples; ++i)
+                {
+                    const float a = before.getSample (lane, i);
+                    const float y = processLofiSample (state, lofi.settings, expectedRandom, a) * lofi.settings.wet;
+                    ASSERT_NEAR (Access::lofiWetBuffer (processor).getSample (lane, i), y, 1.0e-6f) << "lane " << lane << ", sample " << i;
+                    ASSERT_EQ (Access::bandBuffer (processor).getSample (lane, i), (1.0f - lofi.settings.wet) * a);
+                    ASSERT_EQ (Access::lofiGainBuffer (processor).getSample (lane, i), 1.0f);
+                }
+
+                const auto& actual = Access::lofiStates (processor)[(size_t) band][(size_t) channel];
+                EXPECT_EQ (actual.envelope, state.envelope);
+                EXPECT_EQ (actual.holdPhase, state.holdPhase);
+                EXPECT_NEAR (actual.heldValue, state.heldValue, 1.0e-6f);
+            }
         }
 
-    EXPECT_EQ (Access::lofiRandom (processor).getSeed(), expectedRandom.getSeed());
-    EXPECT_EQ (Access::lofiStates (processor)[1][1].envelope, expectedStates[1].envelope);
+        EXPECT_FALSE (lofi.appliedFlags[2]);
+        EXPECT_EQ (Access::lofiRandom (processor).getSeed(), expectedRandom.getSeed());
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/BandDynamics.h"
 #include "processor/ChunkSnapshot.h"
 
 #include <cmath>
@@ -47,4 +48,27 @@ inline BandRoute makeRoute (std::initializer_list<ModuleId> modules)
     }
 
     return route;
+}
+
+// One band's compressor section in lanes 0 and 1 (band 0), the other lanes idle. wet and gain
+// are null unless the band's lo-fi pass ran before.
+inline void runCompressorSection (const CompressorSnapshot& snapshot, const BandRoute& route, std::array<BandCompressorState, 2>& states,
+                                  std::array<float*, 2> band, std::array<const float*, 2> wet, std::array<float*, 2> gain,
+                                  const DetectorChannels& detector, int numSamples)
+{
+    CompressorLanes lanes;
+    std::array<BandRoute, numBands> routes {};
+    BandCompressorStates allStates {};
+    routes[0] = route;
+    allStates[0] = states;
+
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        lanes.band[channel] = band[channel];
+        lanes.lofiWet[channel] = wet[channel];
+        lanes.lofiGain[channel] = gain[channel];
+    }
+
+    processCompressorLanes (snapshot, resolveCompressorSteps (routes), allStates, lanes, detector, numSamples);
+    states = allStates[0];
 }

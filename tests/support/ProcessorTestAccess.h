@@ -58,12 +58,22 @@ struct VX1ProcessorTestAccess
     }
 
     static LofiSettings prepareLofiChunk (VX1Processor& p) { return p.prepareLofiChunk(); }
-    static void processLofiBand (VX1Processor& p, LofiBandContext& lofi, int band) { p.processLofiBand (lofi, band); }
+    static void processLofiBand (VX1Processor& p, LofiBandContext& lofi, int band) { p.processLofiBands (lofi, bandLanes (band)); }
+    static void processLofiBands (VX1Processor& p, LofiBandContext& lofi, LaneMask lanes) { p.processLofiBands (lofi, lanes); }
 
+    // The band stage with `route` in `band` and no module in the other bands.
     static void processBandStage (VX1Processor& p, int band, const BandRoute& route, const CompressorSnapshot& snapshot,
                                   LofiBandContext& lofi)
     {
-        p.processBandStage (band, route, snapshot, lofi);
+        std::array<BandRoute, numBands> routes {};
+        routes[(size_t) band] = route;
+        p.processBandStages (routes, snapshot, lofi);
+    }
+
+    static void processBandStages (VX1Processor& p, const std::array<BandRoute, numBands>& routes, const CompressorSnapshot& snapshot,
+                                   LofiBandContext& lofi)
+    {
+        p.processBandStages (routes, snapshot, lofi);
     }
 
     static auto& bandStates (VX1Processor& p) { return p.bandStates; }
