@@ -23,8 +23,8 @@ LofiResponse designLofiResponse (const std::array<float, length>& stored, double
     response.convolution = makeConvolutionResponse (response.samples, headPartitionFrames * factor, largestPartition);
     return response;
 }
-} // namespace
 
+// Takes a while and allocates; for preparation only.
 LofiResponseDesigns designLofiResponses (double hostRate)
 {
     LofiResponseDesigns designs;
@@ -38,6 +38,7 @@ LofiResponseDesigns designLofiResponses (double hostRate)
 
     return designs;
 }
+} // namespace
 
 std::shared_ptr<const LofiResponseDesigns> getLofiResponseDesigns (double hostRate)
 {

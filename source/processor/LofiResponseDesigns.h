@@ -17,9 +17,6 @@ struct LofiResponse
 // host rate times its factor.
 using LofiResponseDesigns = std::array<LofiResponse, 6>;
 
-// Designs the six responses for a host rate. Takes a while and allocates; for preparation only.
-LofiResponseDesigns designLofiResponses (double hostRate);
-
 // The designs for a host rate, made once per process and shared read-only by every instance, so that a
 // session full of instances designs each rate once. Any thread but the audio thread; a caller asking for a
 // rate that another thread is designing waits for that design.
