@@ -1,4 +1,6 @@
 #include "processor/VX1Processor.h"
+#include "support/ParameterValues.h"
+#include "support/SignalFill.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -9,19 +11,12 @@
 // factor while playing, small blocks after a large prepare, and the memory one prepared instance holds.
 namespace
 {
-void setPlainValue (VX1Processor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
+// Main pair and side chain.
 juce::AudioBuffer<float> makeNoise (int numSamples)
 {
     juce::AudioBuffer<float> noise (4, numSamples);
-    juce::Random random (1);
     for (int channel = 0; channel < noise.getNumChannels(); ++channel)
-        for (int i = 0; i < numSamples; ++i)
-            noise.setSample (channel, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+        fillWithNoise (noise, channel, 1 + channel, 0.5f);
     return noise;
 }
 
@@ -86,7 +81,7 @@ void heapOfPreparedInstance (benchmark::State& state)
     {
         const double before = heapMegabytes();
         VX1Processor processor;
-        setPlainValue (processor, "oversample", factorChoice);
+        setParameterValue (processor.parameters, "oversample", factorChoice);
         processor.prepareToPlay (rate, 512);
         state.counters["heapMB"] = heapMegabytes() - before;
     }
@@ -112,7 +107,7 @@ void factorSwitchBlock (benchmark::State& state)
     // Both factors have run once, so the work buffers have their largest size before timing starts.
     for (const float choice : { 2.0f, 1.0f })
     {
-        setPlainValue (processor, "oversample", choice);
+        setParameterValue (processor.parameters, "oversample", choice);
         for (int block = 0; block < 4; ++block)
             play();
     }
@@ -122,7 +117,7 @@ void factorSwitchBlock (benchmark::State& state)
     {
         state.PauseTiming();
         choice = choice == 1.0f ? 2.0f : 1.0f;
-        setPlainValue (processor, "oversample", choice);
+        setParameterValue (processor.parameters, "oversample", choice);
         state.ResumeTiming();
 
         play();
@@ -141,7 +136,7 @@ void lofiAtHostBlockSize (benchmark::State& state)
     constexpr double rate = 48000.0;
     const int blockSize = (int) state.range (1);
     VX1Processor processor;
-    setPlainValue (processor, "oversample", (float) state.range (0));
+    setParameterValue (processor.parameters, "oversample", (float) state.range (0));
     processor.prepareToPlay (rate, 2048);
 
     const auto noise = makeNoise (blockSize);

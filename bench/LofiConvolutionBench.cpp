@@ -1,6 +1,7 @@
 #include "processor/LofiConvolution.h"
 #include "processor/LofiResponseDesigns.h"
 #include "processor/OversamplingFactors.h"
+#include "support/SignalFill.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,10 +22,8 @@ void lofiConvolutionAlone (benchmark::State& state)
 
     const int blockSize = hostBlock * factor;
     juce::AudioBuffer<float> noise (2, blockSize), buffer (2, blockSize);
-    juce::Random random (1);
     for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < blockSize; ++i)
-            noise.setSample (channel, i, random.nextFloat() - 0.5f);
+        fillWithNoise (noise, channel, 1 + channel, 0.5f);
 
     for (auto _ : state)
     {

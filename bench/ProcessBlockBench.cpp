@@ -1,5 +1,7 @@
 #include "processor/LaneMath.h"
 #include "processor/VX1Processor.h"
+#include "support/ParameterValues.h"
+#include "support/SignalFill.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -20,12 +22,6 @@ enum class Setup
     everythingLofiOff
 };
 
-void setPlainValue (VX1Processor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
 void applySetup (VX1Processor& processor, Setup setup)
 {
     if (setup == Setup::defaults)
@@ -33,7 +29,7 @@ void applySetup (VX1Processor& processor, Setup setup)
 
     if (setup == Setup::defaultsLofiOff)
     {
-        setPlainValue (processor, "lofimode", 0.0f);
+        setParameterValue (processor.parameters, "lofimode", 0.0f);
         return;
     }
 
@@ -41,19 +37,19 @@ void applySetup (VX1Processor& processor, Setup setup)
 
     if (setup == Setup::allRoutedHeavyLofi)
     {
-        setPlainValue (processor, "lofimode", 1.0f);
-        setPlainValue (processor, "lofiamt", 100.0f);
+        setParameterValue (processor.parameters, "lofimode", 1.0f);
+        setParameterValue (processor.parameters, "lofiamt", 100.0f);
         return;
     }
 
-    setPlainValue (processor, "lofimode", setup == Setup::everythingSampler ? 1.0f : setup == Setup::everythingTape ? 2.0f : 0.0f);
-    setPlainValue (processor, "autosub", 1.0f);
-    setPlainValue (processor, "mask", 1.0f);
-    setPlainValue (processor, "upward", 100.0f);
-    setPlainValue (processor, "loud", 1.0f);
-    setPlainValue (processor, "aphase", 1.0f);
-    setPlainValue (processor, "ashift", 2.0f);
-    setPlainValue (processor, "lowcut", 3.0f);
+    setParameterValue (processor.parameters, "lofimode", setup == Setup::everythingSampler ? 1.0f : setup == Setup::everythingTape ? 2.0f : 0.0f);
+    setParameterValue (processor.parameters, "autosub", 1.0f);
+    setParameterValue (processor.parameters, "mask", 1.0f);
+    setParameterValue (processor.parameters, "upward", 100.0f);
+    setParameterValue (processor.parameters, "loud", 1.0f);
+    setParameterValue (processor.parameters, "aphase", 1.0f);
+    setParameterValue (processor.parameters, "ashift", 2.0f);
+    setParameterValue (processor.parameters, "lowcut", 3.0f);
 }
 
 // processBlock on stereo blocks of range (1) frames; "realtime" is seconds of audio per second of
@@ -64,14 +60,12 @@ void processBlockAtFactor (benchmark::State& state, Setup setup)
     const int blockSize = (int) state.range (1);
     VX1Processor processor;
     applySetup (processor, setup);
-    setPlainValue (processor, "oversample", (float) state.range (0));
+    setParameterValue (processor.parameters, "oversample", (float) state.range (0));
     processor.prepareToPlay (hostRate, blockSize);
 
     juce::AudioBuffer<float> noise (4, blockSize), buffer (4, blockSize);
-    juce::Random random (1);
     for (int channel = 0; channel < noise.getNumChannels(); ++channel)
-        for (int i = 0; i < blockSize; ++i)
-            noise.setSample (channel, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+        fillWithNoise (noise, channel, 1 + channel, 0.5f);
 
     juce::MidiBuffer midi;
 
