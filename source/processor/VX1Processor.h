@@ -67,6 +67,8 @@ public:
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
+    // The chain back to rest as a rebuild leaves it, without allocating; hosts call it when processing stops.
+    void reset() override;
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
     int getNumPrograms() override;

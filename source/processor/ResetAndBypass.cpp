@@ -1,0 +1,6 @@
+#include "processor/VX1Processor.h"
+
+void VX1Processor::reset()
+{
+    clearChainState();
+}
