@@ -23,7 +23,7 @@ void setEveryRecursionOn (juce::AudioProcessorValueTreeState& parameters, float 
         setParameterValue (parameters, id, value);
 }
 
-void play (VX1Processor& processor, juce::AudioBuffer<float>& audio)
+void play (VX1Processor& processor, juce::AudioBuffer<float>& audio, bool bypassed = false)
 {
     juce::MidiBuffer midi;
 
@@ -31,7 +31,10 @@ void play (VX1Processor& processor, juce::AudioBuffer<float>& audio)
     {
         juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start,
                                         std::min (blockSize, audio.getNumSamples() - start));
-        processor.processBlock (block, midi);
+        if (bypassed)
+            processor.processBlockBypassed (block, midi);
+        else
+            processor.processBlock (block, midi);
     }
 }
 
@@ -63,14 +66,24 @@ size_t resetProcessor (VX1Processor& processor)
     return counter.getCount();
 }
 
+std::function<size_t (VX1Processor&)> bypassFor (int numSamples, float level)
+{
+    return [numSamples, level] (VX1Processor& processor)
+    {
+        auto audio = makeNoise (numSamples, 90, level);
+        play (processor, audio, true);
+        return size_t { 0 };
+    };
+}
+
 class ChainFromRest : public ::testing::TestWithParam<Interruption>
 {
 };
 } // namespace
 
-// Loud audio through every recursion of the chain, then a reset: from then on the output is what a freshly
-// prepared processor makes of the same input, to the bit; silence gives silence, not the tail of the old audio.
-// Neither the reset nor the first block after it allocates.
+// Loud audio through every recursion of the chain, then a reset or bypassed blocks: from then on the output is
+// what a freshly prepared processor makes of the same input, to the bit; silence gives silence, not the tail of
+// the old audio. Neither the reset nor the first processed block after bypass allocates.
 TEST_P (ChainFromRest, InterruptedProcessorMatchesAFreshOne)
 {
     const auto& interruption = GetParam();
@@ -114,7 +127,9 @@ TEST_P (ChainFromRest, InterruptedProcessorMatchesAFreshOne)
 
 INSTANTIATE_TEST_SUITE_P (Interruptions, ChainFromRest,
                           ::testing::Values (Interruption { "Reset4X", 1.0f, resetProcessor },
-                                             Interruption { "Reset16X", 2.0f, resetProcessor }),
+                                             Interruption { "Reset16X", 2.0f, resetProcessor },
+                                             Interruption { "BypassedSilence2X", 0.0f, bypassFor (24000, 0.0f) },
+                                             Interruption { "BypassedNoise4X", 1.0f, bypassFor (2048, 0.5f) }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 // A host may reset a processor it has not prepared yet; nothing happens and nothing is allocated.
