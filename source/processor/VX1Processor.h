@@ -69,6 +69,8 @@ public:
     // bypassed track in time.
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlockBypassed;
+    // How long the output can ring on once the input stops (the lo-fi return and the filters after it), the same
+    // at every rate.
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
