@@ -7,7 +7,7 @@
 
 // After the longest lo-fi response has played out, the return low-pass, the oversamplers' filters and the output
 // stage's 5 Hz DC blocker still ring: measured at most 0.075 s more until the output stays below -90 dBFS, at 44.1
-// to 192 kHz and every factor, with full-scale noise and the input and output gains at their top.
+// to 192 kHz, with full-scale noise and the input and output gains at their top.
 constexpr double ringOutAfterResponseSeconds = 0.1;
 
 // How long the output can go on once the input stops, the same at every rate.
