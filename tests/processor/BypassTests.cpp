@@ -32,7 +32,7 @@ void PrintTo (const BypassCase& bypassCase, std::ostream* stream)
     *stream << bypassCase.name;
 }
 
-// The oversamplers' latency as the issue measured it: 4 samples at 2X, 6 at 4X and 16X.
+// The main oversampler's latency, as a host measures it: 4 samples at 2X, 6 at 4X and 16X.
 int expectedLatency (float oversampleChoice)
 {
     return oversampleChoice < 0.5f ? 4 : 6;
