@@ -4,6 +4,7 @@
 #include "processor/VX1Processor.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -36,6 +37,8 @@ void VX1Processor::prepareToPlay (double rate, int largestBlockSize)
     for (size_t column = 0; column < oversamplingExponents.size(); ++column)
         for (auto& row : oversamplers)
             row[column]->initProcessing ((size_t) maxBlockSize);
+
+    prepareBypassDelay();
 
     if (sidechainBuffer.getNumChannels() != 2 || sidechainBuffer.getNumSamples() != maxBlockSize)
     {
@@ -145,6 +148,12 @@ void VX1Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
 
     if (const int index = readOversamplingIndex(); index != oversamplingIndex)
         rebuildForOversampling (index);
+
+    // The chain held still through bypass: what it holds is old audio now.
+    if (std::exchange (chainHeldByBypass, false))
+        clearChainState();
+
+    bypassDelay.write (buffer.getArrayOfReadPointers(), numChannels, numSamples);
 
     std::array<const float*, 2> sidechainInputs {};
     int numSidechainInputs = 0;

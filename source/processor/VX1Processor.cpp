@@ -1,6 +1,7 @@
 #include "processor/VX1Processor.h"
 
 #include "editor/VX1Editor.h"
+#include "processor/TailLength.h"
 
 namespace
 {
@@ -44,7 +45,7 @@ VX1Processor::~VX1Processor() = default;
 
 const juce::String VX1Processor::getName() const { return "VX.1"; }
 void VX1Processor::releaseResources() {}
-double VX1Processor::getTailLengthSeconds() const { return 0.0; }
+double VX1Processor::getTailLengthSeconds() const { return tailLengthSeconds; }
 bool VX1Processor::acceptsMidi() const { return false; }
 bool VX1Processor::producesMidi() const { return false; }
 juce::AudioProcessorEditor* VX1Processor::createEditor() { return new VX1Editor (*this); }

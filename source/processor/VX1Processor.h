@@ -3,6 +3,7 @@
 #include "processor/BandCompressorState.h"
 #include "processor/BandLanes.h"
 #include "processor/BiquadSection.h"
+#include "processor/BypassDelay.h"
 #include "processor/ChunkSnapshot.h"
 #include "processor/InterBandState.h"
 #include "processor/LofiConvolution.h"
@@ -64,9 +65,17 @@ public:
     void prepareToPlay (double rate, int blockSize) override;
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    // The main channels' input delayed by exactly the reported latency, so hosts that compensate it keep the
+    // bypassed track in time.
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
+    // How long the output can ring on once the input stops (the lo-fi return and the filters after it), the same
+    // at every rate.
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
+    // The chain back to rest as a rebuild leaves it, without allocating; hosts call it when processing stops.
+    void reset() override;
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
     int getNumPrograms() override;
@@ -97,6 +106,8 @@ private:
     static BusesProperties makeBuses();
     int readOversamplingIndex() const noexcept;
     void rebuildForOversampling (int index);
+    // Room in the bypass delay for the latency of every factor.
+    void prepareBypassDelay();
     // Every recursive state of the chain back to where a rebuild leaves it; designs and buffers stay.
     void clearChainState();
     void processCore (juce::dsp::AudioBlock<float> mainBlock, juce::dsp::AudioBlock<float> sidechainBlock);
@@ -192,6 +203,10 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGainSmoother;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> autoGainSmoother;
     juce::Random ditherRandom;
+
+    BypassDelay bypassDelay;
+    // Set by a bypassed block: the chain has held still since then, so what it holds is old audio.
+    bool chainHeldByBypass = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VX1Processor)
 };

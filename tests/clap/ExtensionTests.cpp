@@ -30,11 +30,8 @@ TEST_F (ClapExtensions, UnknownIdsGiveNull)
     EXPECT_EQ (plugin.get()->get_extension (plugin.get(), nullptr), nullptr);
 }
 
-TEST_F (ClapExtensions, TailIsZeroAndThereAreNoNotes)
+TEST_F (ClapExtensions, ThereAreNoNotes)
 {
-    const auto* tail = plugin.extension<clap_plugin_tail_t> (CLAP_EXT_TAIL);
-    EXPECT_EQ (tail->get (plugin.get()), 0u);
-
     const auto* notePorts = plugin.extension<clap_plugin_note_ports_t> (CLAP_EXT_NOTE_PORTS);
     EXPECT_EQ (notePorts->count (plugin.get(), true), 0u);
     EXPECT_EQ (notePorts->count (plugin.get(), false), 0u);

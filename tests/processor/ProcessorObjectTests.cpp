@@ -10,7 +10,9 @@ TEST (ProcessorObject, NewProcessorReportsItsFixedAnswers)
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_TRUE (processor.getProgramName (0).isEmpty());
-    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    // Not 0: the lo-fi return rings on. The TAPE response's 16384 samples at 44.1 kHz, and 0.1 s for the filters
+    // after it; how much of that the output really needs is measured in the tail tests.
+    EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), 16384.0 / 44100.0 + 0.1);
     EXPECT_FALSE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_TRUE (processor.hasEditor());

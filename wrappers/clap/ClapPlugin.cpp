@@ -6,6 +6,7 @@
 #include "StateStreams.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -334,6 +335,18 @@ void ClapPlugin::onMainThread()
 uint32_t ClapPlugin::getLatency() const noexcept
 {
     return static_cast<uint32_t> (std::max (0, latency.load()));
+}
+
+uint32_t ClapPlugin::getTail() const noexcept
+{
+    const double seconds = processor->getTailLengthSeconds();
+    const double rate = processor->getSampleRate();
+
+    if (! (seconds > 0.0) || ! (rate > 0.0))
+        return 0;
+
+    // An infinite tail lands on the cap as well.
+    return static_cast<uint32_t> (std::min (std::ceil (seconds * rate), static_cast<double> (std::numeric_limits<int32_t>::max())));
 }
 
 bool ClapPlugin::saveState (const clap_ostream_t& stream)

@@ -45,6 +45,9 @@ public:
     bool saveState (const clap_ostream_t& stream);
     bool loadState (const clap_istream_t& stream);
     uint32_t getLatency() const noexcept;
+    // The processor's tail in samples at the rate of the current or last activation: none before the first
+    // activation, when nothing has played; INT32_MAX and above mean an endless one.
+    uint32_t getTail() const noexcept;
     void setOffline (bool offline);
     void onTimer();
 

@@ -10,9 +10,9 @@ uint32_t getLatency (const clap_plugin_t* plugin)
     return ClapPlugin::from (plugin).getLatency();
 }
 
-uint32_t getTail (const clap_plugin_t*)
+uint32_t getTail (const clap_plugin_t* plugin)
 {
-    return 0;
+    return ClapPlugin::from (plugin).getTail();
 }
 
 bool hasHardRealtimeRequirement (const clap_plugin_t*)
