@@ -55,7 +55,6 @@ void VX1Processor::prepareToPlay (double rate, int largestBlockSize)
     mixSmoother.setCurrentAndTargetValue (parameterPointers.mix->load() * 0.01f);
     inputGainSmoother.setCurrentAndTargetValue (decibelsToGainFloored (parameterPointers.input->load()));
     outputGainSmoother.setCurrentAndTargetValue (decibelsToGainFloored (parameterPointers.output->load()));
-    autoGainSmoother.setCurrentAndTargetValue (0.0f);
 }
 
 void VX1Processor::clearChainState()
@@ -94,7 +93,9 @@ void VX1Processor::clearChainState()
     mixSmoother.reset (shortRamp);
     inputGainSmoother.reset (shortRamp);
     outputGainSmoother.reset (shortRamp);
-    autoGainSmoother.reset ((int) std::floor (0.1 * oversampledRate));
+    autoGainSmoother.setSampleRate (oversampledRate);
+    // The band gains restart without gain reduction, so no make-up gain may be left standing.
+    autoGainSmoother.restart();
 
     lofiReturnFilterStates = {};
 

@@ -8,6 +8,7 @@
 #include "processor/LofiConvolution.h"
 #include "processor/LofiResponseDesigns.h"
 #include "processor/LofiState.h"
+#include "processor/MakeUpGainRamp.h"
 #include "processor/OversamplingFactors.h"
 #include "processor/Parameters.h"
 #include "processor/Routing.h"
@@ -190,7 +191,7 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixSmoother;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> inputGainSmoother;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGainSmoother;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> autoGainSmoother;
+    MakeUpGainRamp autoGainSmoother;
     juce::Random ditherRandom;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VX1Processor)
