@@ -51,6 +51,7 @@ void VX1Processor::prepareToPlay (double rate, int largestBlockSize)
     }
 
     rebuildForOversampling (readOversamplingIndex());
+    clearLevelStates();
 
     mixSmoother.setCurrentAndTargetValue (parameterPointers.mix->load() * 0.01f);
     inputGainSmoother.setCurrentAndTargetValue (decibelsToGainFloored (parameterPointers.input->load()));
@@ -59,11 +60,15 @@ void VX1Processor::prepareToPlay (double rate, int largestBlockSize)
 
 void VX1Processor::clearChainState()
 {
+    clearFilterStates();
+    clearLevelStates();
+}
+
+void VX1Processor::clearFilterStates()
+{
     for (size_t column = 0; column < oversamplingExponents.size(); ++column)
         for (auto& row : oversamplers)
             row[column]->reset();
-
-    interBandStates = {};
 
     for (auto* section : { &loudPeak[0], &loudPeak[1], &loudShelf[0], &loudShelf[1] })
         section->clearState();
@@ -72,12 +77,7 @@ void VX1Processor::clearChainState()
     crossoverStates = {};
     detectorStates = {};
     sidechainFilterFrequency = -1.0f;
-    detectorPower = 0.0f;
 
-    for (auto& band : bandStates)
-        band.fill (BandCompressorState {});
-
-    lofiStates = {};
     lofiFilterCutoff = -1.0f;
     lofiFilterMode = -1;
     dcBlockerStates = {};
@@ -94,8 +94,6 @@ void VX1Processor::clearChainState()
     inputGainSmoother.reset (shortRamp);
     outputGainSmoother.reset (shortRamp);
     autoGainSmoother.setSampleRate (oversampledRate);
-    // The band gains restart without gain reduction, so no make-up gain may be left standing.
-    autoGainSmoother.restart();
 
     lofiReturnFilterStates = {};
 
@@ -105,13 +103,27 @@ void VX1Processor::clearChainState()
             engine.clearHistory();
 }
 
+void VX1Processor::clearLevelStates()
+{
+    interBandStates = {};
+    detectorPower = 0.0f;
+
+    for (auto& band : bandStates)
+        band.fill (BandCompressorState {});
+
+    lofiStates = {};
+
+    // The band gains restart without gain reduction, so no make-up gain may be left standing.
+    autoGainSmoother.restart();
+}
+
 void VX1Processor::rebuildForOversampling (int index)
 {
     oversamplingIndex = index;
     const int factor = oversamplingFactor ((size_t) index);
     oversampledRate = factor * sampleRate;
 
-    clearChainState();
+    clearFilterStates();
 
     designLoudFilters();
 

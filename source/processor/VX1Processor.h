@@ -98,8 +98,12 @@ private:
     static BusesProperties makeBuses();
     int readOversamplingIndex() const noexcept;
     void rebuildForOversampling (int index);
-    // Every recursive state of the chain back to where a rebuild leaves it; designs and buffers stay.
+    // Every recursive state of the chain back to where prepareToPlay leaves it; designs and buffers stay.
     void clearChainState();
+    // The states bound to the oversampled signal: filters, oversamplers, convolutions, ramp lengths.
+    void clearFilterStates();
+    // What the chain measured, held and derived (levels, powers, gains, the lo-fi hold), the same at every factor.
+    void clearLevelStates();
     void processCore (juce::dsp::AudioBlock<float> mainBlock, juce::dsp::AudioBlock<float> sidechainBlock);
     void applyDither (juce::AudioBuffer<float>& mainBus, int numChannels, int numSamples);
 
