@@ -2,6 +2,7 @@
 #include "processor/Levels.h"
 #include "processor/RoutingWalk.h"
 #include "processor/SplitStage.h"
+#include "processor/StereoModeChange.h"
 #include "processor/VX1Processor.h"
 
 #include <cmath>
@@ -33,6 +34,13 @@ void VX1Processor::processCore (juce::dsp::AudioBlock<float> mainBlock, juce::ds
     const auto compressorValues = readCompressorParameters (parameterPointers);
     const auto compressor = computeCompressorSnapshot (compressorValues, (float) oversampledRate);
     updateDetectorFilter();
+
+    if (compressor.stereoMode != stereoMode)
+    {
+        carryBandStatesIntoNewStereoMode (bandStates, stereoMode);
+        carrySplitStatesIntoNewStereoMode (crossoverStates, stereoMode, compressor.stereoMode);
+        stereoMode = compressor.stereoMode;
+    }
 
     const auto routes = walkRouting (routingMask.load(), moduleOrder.load());
     autoGainSmoother.setTargetValue (anyBandCompressed (routes) ? compressor.makeUp : 0.0f, makeUpRiseSeconds (compressorValues.attack));

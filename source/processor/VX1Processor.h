@@ -150,6 +150,8 @@ private:
     SvfCoefficients sidechainFilter;
     float sidechainFilterFrequency = -1.0f;
     std::array<std::array<BandCompressorState, 2>, numBands> bandStates {};
+    // The stereo mode the split and band states last ran in.
+    StereoMode stereoMode = StereoMode::Dual;
     float detectorPower = 0.0f;
     std::array<InterBandState, numBands> interBandStates {};
     std::array<BiquadSection, 2> loudPeak {};
