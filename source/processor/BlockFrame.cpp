@@ -4,6 +4,7 @@
 #include "processor/VX1Processor.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -50,6 +51,8 @@ void VX1Processor::prepareToPlay (double rate, int largestBlockSize)
         irSampleRate = rate;
     }
 
+    // Room for the largest factor, so that a switch on the audio thread only sets the sizes.
+    sizeWorkBuffers (maxBlockSize * oversamplingFactor (oversamplingExponents.size() - 1));
     rebuildForOversampling (readOversamplingIndex());
     clearLevelStates();
 
@@ -117,12 +120,26 @@ void VX1Processor::clearLevelStates()
     autoGainSmoother.restart();
 }
 
+void VX1Processor::sizeWorkBuffers (int numSamples)
+{
+    // Memory is kept when it is large enough, so a size within what the buffers once held allocates nothing.
+    const std::pair<juce::AudioBuffer<float>*, int> buffers[] = { { &bandBuffer, 10 },     { &dryBuffer, 2 },
+                                                                  { &lofiReturnBuffer, 2 }, { &lofiWetBuffer, 10 },
+                                                                  { &lofiGainBuffer, 10 },  { &detectorBuffer, 3 },
+                                                                  { &silentSidechainBuffer, 2 } };
+    for (const auto& [buffer, channels] : buffers)
+        buffer->setSize (channels, numSamples, false, false, true);
+
+    silentSidechainBuffer.clear();
+}
+
 void VX1Processor::rebuildForOversampling (int index)
 {
     oversamplingIndex = index;
     const int factor = oversamplingFactor ((size_t) index);
     oversampledRate = factor * sampleRate;
 
+    // Levels and gains mean the same at every factor: the compressors go on instead of starting from rest.
     clearFilterStates();
 
     designLoudFilters();
@@ -131,16 +148,7 @@ void VX1Processor::rebuildForOversampling (int index)
     for (size_t crossover = 0; crossover < crossoverCoefficients.size(); ++crossover)
         computeCrossoverCoefficients (crossoverCoefficients[crossover], oversampledRate, lastCrossoverFrequencies[crossover]);
 
-    // Work buffers only ever grow, so switching back to a smaller factor allocates nothing here.
-    const int oversampledBlockSize = maxBlockSize * factor;
-    bandBuffer.setSize (10, oversampledBlockSize, false, false, true);
-    dryBuffer.setSize (2, oversampledBlockSize, false, false, true);
-    lofiReturnBuffer.setSize (2, oversampledBlockSize, false, false, true);
-    lofiWetBuffer.setSize (10, oversampledBlockSize, false, false, true);
-    lofiGainBuffer.setSize (10, oversampledBlockSize, false, false, true);
-    detectorBuffer.setSize (3, oversampledBlockSize, false, false, true);
-    silentSidechainBuffer.setSize (2, oversampledBlockSize, false, false, true);
-    silentSidechainBuffer.clear();
+    sizeWorkBuffers (maxBlockSize * factor);
 
     const float latency = oversamplers[0][(size_t) index]->getLatencyInSamples();
     setLatencySamples (static_cast<int> (std::round (latency)));

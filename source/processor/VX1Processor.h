@@ -98,6 +98,7 @@ private:
     static BusesProperties makeBuses();
     int readOversamplingIndex() const noexcept;
     void rebuildForOversampling (int index);
+    void sizeWorkBuffers (int numSamples);
     // Every recursive state of the chain back to where prepareToPlay leaves it; designs and buffers stay.
     void clearChainState();
     // The states bound to the oversampled signal: filters, oversamplers, convolutions, ramp lengths.
