@@ -51,9 +51,9 @@ public:
 
     float getNextValue() noexcept
     {
-        // Counted back from the target, so no sum of rounded steps overshoots it.
+        // Step by step as the framework's linear smoother does, so renders with a plain rise stay as they were.
         if (stepsLeft > 0)
-            current = target - step * (float) --stepsLeft;
+            current = --stepsLeft == 0 ? target : current + step;
 
         return current;
     }
