@@ -26,7 +26,7 @@ bool chunkHasNonFiniteSample (const juce::dsp::AudioBlock<float>& chunk) noexcep
 
 int VX1Processor::readOversamplingIndex() const noexcept
 {
-    return juce::jlimit (0, 2, static_cast<int> (parameterPointers.oversample->load()));
+    return readChoice (parameterPointers.oversample->load(), oversampleParameter);
 }
 
 void VX1Processor::prepareToPlay (double rate, int largestBlockSize)

@@ -300,7 +300,7 @@ LofiFilterShape makeLofiFilterShape (int mode, float amount) noexcept
 
 LofiSettings VX1Processor::prepareLofiChunk()
 {
-    const int mode = std::clamp (static_cast<int> (parameterPointers.lofimode->load()), 0, tapeMode);
+    const int mode = readChoice (parameterPointers.lofimode->load(), lofimodeParameter);
     const float amount = parameterPointers.lofiamt->load();
     const auto shape = makeLofiFilterShape (mode, amount);
 
