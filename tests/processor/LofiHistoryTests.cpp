@@ -1,4 +1,5 @@
 #include "processor/VX1Processor.h"
+#include "support/AllocationCounter.h"
 #include "support/ParameterValues.h"
 #include "support/SignalFill.h"
 
@@ -45,7 +46,11 @@ protected:
             for (int channel = 0; channel < 4; ++channel)
                 fillWithNoise (buffer, channel, 40 * block + channel, level);
 
-            processor.processBlock (buffer, midi);
+            {
+                ScopedAllocationCounter counter;
+                processor.processBlock (buffer, midi);
+                EXPECT_EQ (counter.getCount(), 0u);
+            }
             largest = std::max ({ largest, buffer.getMagnitude (0, 0, blockSize), buffer.getMagnitude (1, 0, blockSize) });
         }
 

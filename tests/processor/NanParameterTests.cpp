@@ -1,7 +1,7 @@
 #include "processor/Parameters.h"
 #include "processor/VX1Processor.h"
+#include "support/AllocationCounter.h"
 #include "support/ParameterValues.h"
-#include "support/ProcessInBlocks.h"
 #include "support/ProcessorTestAccess.h"
 #include "support/SignalFill.h"
 
@@ -90,7 +90,29 @@ class NanParameter : public ::testing::TestWithParam<NanCase>
 {
 };
 
-TEST_P (NanParameter, ActsAsItsDefaultWithFiniteOutput)
+// The main pair of `input` after processBlock in 512-frame blocks, none of which may allocate.
+juce::AudioBuffer<float> render (VX1Processor& processor, const juce::AudioBuffer<float>& input)
+{
+    juce::AudioBuffer<float> output (2, input.getNumSamples()), block (4, 512);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start + 512 <= input.getNumSamples(); start += 512)
+    {
+        for (int channel = 0; channel < 4; ++channel)
+            block.copyFrom (channel, 0, input, channel, start, 512);
+
+        ScopedAllocationCounter counter;
+        processor.processBlock (block, midi);
+        EXPECT_EQ (counter.getCount(), 0u) << "block at " << start;
+
+        for (int channel = 0; channel < 2; ++channel)
+            output.copyFrom (channel, start, block, channel, 0, 512);
+    }
+
+    return output;
+}
+
+TEST_P (NanParameter, ActsAsItsDefaultWithFiniteOutputAndNoAllocation)
 {
     const auto& nanCase = GetParam();
     VX1Processor withNan, twin;
@@ -104,19 +126,19 @@ TEST_P (NanParameter, ActsAsItsDefaultWithFiniteOutput)
     VX1ProcessorTestAccess::setParameter (withNan, nanCase.id, nan);
 
     // Noise over a strong 40 Hz tone, so that AUTOMATIC SUB has something to cut.
-    juce::AudioBuffer<float> input (4, 12000), tone (1, 12000);
+    juce::AudioBuffer<float> input (4, 24 * 512), tone (1, 24 * 512);
     fillWithSine (tone, 0, 40.0, 48000.0, 0.5f);
     for (int channel = 0; channel < 4; ++channel)
     {
         fillWithNoise (input, channel, 90 + channel, channel < 2 ? 0.2f : 0.1f);
         if (channel < 2)
-            input.addFrom (channel, 0, tone, 0, 0, 12000);
+            input.addFrom (channel, 0, tone, 0, 0, tone.getNumSamples());
     }
 
     withNan.prepareToPlay (48000.0, 512);
     twin.prepareToPlay (48000.0, 512);
-    const auto output = processInBlocks (withNan, input, { 512 });
-    const auto expected = processInBlocks (twin, input, { 512 });
+    const auto output = render (withNan, input);
+    const auto expected = render (twin, input);
 
     for (int channel = 0; channel < 2; ++channel)
     {

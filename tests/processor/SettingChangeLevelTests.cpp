@@ -1,4 +1,5 @@
 #include "processor/VX1Processor.h"
+#include "support/AllocationCounter.h"
 #include "support/ParameterValues.h"
 #include "support/SignalFill.h"
 
@@ -12,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-// A setting changed while audio plays, as a host sends it in 64-frame blocks at 48 kHz: the output may fall
+// A setting changed while audio plays, as a host sends it in 64-frame blocks at 48 kHz, allocates nothing; the output may fall
 // or pass from the old level to the new one, but never rise more than 1 dB above both the level the old
 // setting keeps and the level the new one settles at. Both levels come from twins fed the same signal, one
 // left at the old setting, one started with the new; levels are compared window by window after the change.
@@ -102,7 +103,11 @@ std::vector<double> renderWindowPowers (const juce::AudioBuffer<float>& input, c
         block.clear();
         for (int channel = 0; channel < 2; ++channel)
             block.copyFrom (channel, 0, input, channel, start, hostBlockSize);
-        processor.processBlock (block, midi);
+        {
+            ScopedAllocationCounter counter;
+            processor.processBlock (block, midi);
+            EXPECT_EQ (counter.getCount(), 0u) << "block at " << start;
+        }
 
         if (start < switchSample)
             continue;
