@@ -114,7 +114,8 @@ private:
     void processSplitStage (const juce::dsp::AudioBlock<float>& mainBlock, const juce::dsp::AudioBlock<float>& sidechainBlock,
                             const CompressorSnapshot& compressor, bool sidechainPresent);
 
-    // Lo-fi stage: settings and return filter per chunk, and the pass over the bands of `lanes`.
+    // Lo-fi stage: settings and return filter per chunk, and the pass over the bands of `lanes`, once per chunk (the
+    // bands left out rest).
     LofiSettings prepareLofiChunk();
     void processLofiBands (LofiBandContext& context, LaneMask lanes);
 
