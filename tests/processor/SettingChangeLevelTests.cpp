@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-// A setting changed while audio plays, as a host sends it in 64-frame blocks at 48 kHz, allocates nothing; the output may fall
-// or pass from the old level to the new one, but never rise more than 1 dB above both the level the old
-// setting keeps and the level the new one settles at. Both levels come from twins fed the same signal, one
-// left at the old setting, one started with the new; levels are compared window by window after the change.
+// A setting changed while audio plays, as a host sends it in 64-frame blocks at 48 kHz, allocates nothing. The
+// output may fall or pass from the old level to the new one, but never rise more than 1 dB above both the level
+// the old setting keeps and the level the new one settles at. Both levels come from twins fed the same signal,
+// one left at the old setting, one started with the new; levels are compared window by window after the change.
 namespace
 {
 constexpr double hostRate = 48000.0;
