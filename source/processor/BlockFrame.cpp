@@ -26,7 +26,7 @@ bool chunkHasNonFiniteSample (const juce::dsp::AudioBlock<float>& chunk) noexcep
 
 int VX1Processor::readOversamplingIndex() const noexcept
 {
-    return juce::jlimit (0, 2, static_cast<int> (parameterPointers.oversample->load()));
+    return readChoice (parameterPointers.oversample->load(), oversampleParameter);
 }
 
 void VX1Processor::prepareToPlay (double rate, int largestBlockSize)
@@ -53,21 +53,27 @@ void VX1Processor::prepareToPlay (double rate, int largestBlockSize)
         irSampleRate = rate;
     }
 
+    // Room for the largest factor, so that a switch on the audio thread only sets the sizes.
+    sizeWorkBuffers (maxBlockSize * oversamplingFactor (oversamplingExponents.size() - 1));
     rebuildForOversampling (readOversamplingIndex());
+    clearLevelStates();
 
     mixSmoother.setCurrentAndTargetValue (parameterPointers.mix->load() * 0.01f);
     inputGainSmoother.setCurrentAndTargetValue (decibelsToGainFloored (parameterPointers.input->load()));
     outputGainSmoother.setCurrentAndTargetValue (decibelsToGainFloored (parameterPointers.output->load()));
-    autoGainSmoother.setCurrentAndTargetValue (0.0f);
 }
 
 void VX1Processor::clearChainState()
 {
+    clearFilterStates();
+    clearLevelStates();
+}
+
+void VX1Processor::clearFilterStates()
+{
     for (size_t column = 0; column < oversamplingExponents.size(); ++column)
         for (auto& row : oversamplers)
             row[column]->reset();
-
-    interBandStates = {};
 
     for (auto* section : { &loudPeak[0], &loudPeak[1], &loudShelf[0], &loudShelf[1] })
         section->clearState();
@@ -76,12 +82,7 @@ void VX1Processor::clearChainState()
     crossoverStates = {};
     detectorStates = {};
     sidechainFilterFrequency = -1.0f;
-    detectorPower = 0.0f;
 
-    for (auto& band : bandStates)
-        band.fill (BandCompressorState {});
-
-    lofiStates = {};
     lofiFilterCutoff = -1.0f;
     lofiFilterMode = -1;
     dcBlockerStates = {};
@@ -97,7 +98,7 @@ void VX1Processor::clearChainState()
     mixSmoother.reset (shortRamp);
     inputGainSmoother.reset (shortRamp);
     outputGainSmoother.reset (shortRamp);
-    autoGainSmoother.reset ((int) std::floor (0.1 * oversampledRate));
+    autoGainSmoother.setSampleRate (oversampledRate);
 
     lofiReturnFilterStates = {};
 
@@ -107,13 +108,41 @@ void VX1Processor::clearChainState()
             engine.clearHistory();
 }
 
+void VX1Processor::clearLevelStates()
+{
+    interBandStates = {};
+    detectorPower = 0.0f;
+
+    for (auto& band : bandStates)
+        band.fill (BandCompressorState {});
+
+    lofiStates = {};
+
+    // The band gains restart without gain reduction, so no make-up gain may be left standing.
+    autoGainSmoother.restart();
+}
+
+void VX1Processor::sizeWorkBuffers (int numSamples)
+{
+    // Memory is kept when it is large enough, so a size within what the buffers once held allocates nothing.
+    const std::pair<juce::AudioBuffer<float>*, int> buffers[] = { { &bandBuffer, 10 },     { &dryBuffer, 2 },
+                                                                  { &lofiReturnBuffer, 2 }, { &lofiWetBuffer, 10 },
+                                                                  { &lofiGainBuffer, 10 },  { &detectorBuffer, 3 },
+                                                                  { &silentSidechainBuffer, 2 } };
+    for (const auto& [buffer, channels] : buffers)
+        buffer->setSize (channels, numSamples, false, false, true);
+
+    silentSidechainBuffer.clear();
+}
+
 void VX1Processor::rebuildForOversampling (int index)
 {
     oversamplingIndex = index;
     const int factor = oversamplingFactor ((size_t) index);
     oversampledRate = factor * sampleRate;
 
-    clearChainState();
+    // Levels and gains mean the same at every factor: the compressors go on instead of starting from rest.
+    clearFilterStates();
 
     designLoudFilters();
 
@@ -121,16 +150,7 @@ void VX1Processor::rebuildForOversampling (int index)
     for (size_t crossover = 0; crossover < crossoverCoefficients.size(); ++crossover)
         computeCrossoverCoefficients (crossoverCoefficients[crossover], oversampledRate, lastCrossoverFrequencies[crossover]);
 
-    // Work buffers only ever grow, so switching back to a smaller factor allocates nothing here.
-    const int oversampledBlockSize = maxBlockSize * factor;
-    bandBuffer.setSize (10, oversampledBlockSize, false, false, true);
-    dryBuffer.setSize (2, oversampledBlockSize, false, false, true);
-    lofiReturnBuffer.setSize (2, oversampledBlockSize, false, false, true);
-    lofiWetBuffer.setSize (10, oversampledBlockSize, false, false, true);
-    lofiGainBuffer.setSize (10, oversampledBlockSize, false, false, true);
-    detectorBuffer.setSize (3, oversampledBlockSize, false, false, true);
-    silentSidechainBuffer.setSize (2, oversampledBlockSize, false, false, true);
-    silentSidechainBuffer.clear();
+    sizeWorkBuffers (maxBlockSize * factor);
 
     const float latency = oversamplers[0][(size_t) index]->getLatencyInSamples();
     setLatencySamples (static_cast<int> (std::round (latency)));

@@ -1,4 +1,5 @@
 #include "processor/CompressorSnapshot.h"
+#include "processor/Parameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +22,8 @@ CompressorSnapshot computeCompressorSnapshot (const CompressorParameterValues& v
     CompressorSnapshot snapshot;
     snapshot.threshold = -40.0f * amount;
     snapshot.slope = 1.0f / ratioTerm - 1.0f;
-    snapshot.kneeWidth = values.knee <= 0.5f ? 12.0f : 0.0f;
-    snapshot.makeUp = values.autogain > 0.5f
+    snapshot.kneeWidth = readSwitch (values.knee, kneeHardSwitch) ? 0.0f : 12.0f;
+    snapshot.makeUp = readSwitch (values.autogain, autogainParameter)
                         ? std::min (0.5f * -snapshot.threshold * (1.0f - 1.0f / ratioTerm), 18.0f)
                         : 0.0f;
     snapshot.attackCoefficient = coefficientForMilliseconds (std::max (values.attack, 0.05f));
@@ -32,7 +33,7 @@ CompressorSnapshot computeCompressorSnapshot (const CompressorParameterValues& v
     snapshot.dynamic = values.dynamic / 100.0f;
     snapshot.coefficient2s = computeOnePoleCoefficient (2.0f, oversampledRate);
     snapshot.sidechainAmount = values.scamount / 100.0f;
-    snapshot.stereoMode = static_cast<StereoMode> (std::clamp (static_cast<int> (values.stereo), 0, 2));
+    snapshot.stereoMode = static_cast<StereoMode> (readChoice (values.stereo, stereoParameter));
     snapshot.coefficient12ms = coefficientForMilliseconds (12.0f);
     snapshot.coefficient1500us = coefficientForMilliseconds (1.5f);
     return snapshot;

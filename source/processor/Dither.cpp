@@ -3,7 +3,7 @@
 
 void VX1Processor::applyDither (juce::AudioBuffer<float>& mainBus, int numChannels, int numSamples)
 {
-    const int choice = static_cast<int> (parameterPointers.dither->load());
+    const int choice = readChoice (parameterPointers.dither->load(), ditherParameter);
 
     if (choice >= 2)
         return;

@@ -300,7 +300,7 @@ LofiFilterShape makeLofiFilterShape (int mode, float amount) noexcept
 
 LofiSettings VX1Processor::prepareLofiChunk()
 {
-    const int mode = std::clamp (static_cast<int> (parameterPointers.lofimode->load()), 0, tapeMode);
+    const int mode = readChoice (parameterPointers.lofimode->load(), lofimodeParameter);
     const float amount = parameterPointers.lofiamt->load();
     const auto shape = makeLofiFilterShape (mode, amount);
 
@@ -342,8 +342,23 @@ void processLofiLanes (const LofiSettings& settings, LaneMask lanes, const LofiL
                                              seeds.data(), numSamples);
 }
 
+void restIdleLofiStates (LofiStates& states, const LofiSettings& settings, LaneMask running) noexcept
+{
+    for (int lane = 0; lane < numBandLanes; ++lane)
+    {
+        auto& state = states[(size_t) lane / 2][(size_t) lane % 2];
+
+        if (settings.mode != samplerMode || ((running >> lane) & 1u) == 0)
+            state = {};
+        else if (! (settings.crush > 0.0f))
+            state.holdPhase = state.heldValue = 0.0f;
+    }
+}
+
 void VX1Processor::processLofiBands (LofiBandContext& context, LaneMask lanes)
 {
+    restIdleLofiStates (lofiStates, context.settings, context.active ? lanes : 0u);
+
     if (! context.active)
         return;
 

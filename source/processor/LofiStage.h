@@ -91,6 +91,11 @@ struct LofiLanes
     std::array<float*, numBandLanes> gain {};
 };
 
+// The SAMPLER's hold and envelope belong to one run of it: lanes that do not run it this chunk (pass off or not
+// routed, or TAPE) rest, and so does the hold while nothing is crushed, so that a pass that resumes starts from
+// rest instead of from what it held when it stopped.
+void restIdleLofiStates (LofiStates& states, const LofiSettings& settings, LaneMask running) noexcept;
+
 // The lo-fi pass of the lanes of `lanes` over numSamples samples: the wet share y x wet goes to
 // the wet channel, 1 to the gain channel and (1 - wet) x the band stays in the band channel. The
 // hiss draws from `random` lane after lane in lane order, sample after sample.

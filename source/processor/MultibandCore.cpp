@@ -2,6 +2,7 @@
 #include "processor/Levels.h"
 #include "processor/RoutingWalk.h"
 #include "processor/SplitStage.h"
+#include "processor/StereoModeChange.h"
 #include "processor/VX1Processor.h"
 
 #include <cmath>
@@ -30,11 +31,19 @@ void VX1Processor::processCore (juce::dsp::AudioBlock<float> mainBlock, juce::ds
     updateCrossoverCoefficients();
 
     // The 12 ms and 1.5 ms smoothing coefficients come with the rest of the snapshot; none of it has side effects.
-    const auto compressor = computeCompressorSnapshot (readCompressorParameters (parameterPointers), (float) oversampledRate);
+    const auto compressorValues = readCompressorParameters (parameterPointers);
+    const auto compressor = computeCompressorSnapshot (compressorValues, (float) oversampledRate);
     updateDetectorFilter();
 
+    if (compressor.stereoMode != stereoMode)
+    {
+        carryBandStatesIntoNewStereoMode (bandStates, stereoMode);
+        carrySplitStatesIntoNewStereoMode (crossoverStates, stereoMode, compressor.stereoMode);
+        stereoMode = compressor.stereoMode;
+    }
+
     const auto routes = walkRouting (routingMask.load(), moduleOrder.load());
-    autoGainSmoother.setTargetValue (anyBandCompressed (routes) ? compressor.makeUp : 0.0f);
+    autoGainSmoother.setTargetValue (anyBandCompressed (routes) ? compressor.makeUp : 0.0f, makeUpRiseSeconds (compressorValues.attack));
 
     LofiBandContext lofi;
     lofi.settings = prepareLofiChunk();

@@ -49,11 +49,6 @@ void setCoefficients (BiquadSection& section, const BiquadSection& design) noexc
     section.a1 = design.a1;
     section.a2 = design.a2;
 }
-
-int readChoice (const std::atomic<float>* parameter, int lastIndex) noexcept
-{
-    return juce::jlimit (0, lastIndex, static_cast<int> (parameter->load()));
-}
 } // namespace
 
 void VX1Processor::designLoudFilters()
@@ -69,14 +64,14 @@ void VX1Processor::designLoudFilters()
 OutputSettings VX1Processor::prepareOutputChunk()
 {
     OutputSettings settings;
-    settings.autoSub = parameterPointers.autosub->load() > 0.5f;
-    settings.mask = parameterPointers.mask->load() > 0.5f;
+    settings.autoSub = readSwitch (parameterPointers.autosub->load(), autosubParameter);
+    settings.mask = readSwitch (parameterPointers.mask->load(), maskParameter);
     settings.upward = parameterPointers.upward->load() / 100.0f;
-    settings.loud = parameterPointers.loud->load() > 0.5f;
-    settings.analogPhase = parameterPointers.aphase->load() > 0.5f;
+    settings.loud = readSwitch (parameterPointers.loud->load(), loudParameter);
+    settings.analogPhase = readSwitch (parameterPointers.aphase->load(), aphaseParameter);
 
     const float phaseFrequency = parameterPointers.afreq->load();
-    const int phaseShift = readChoice (parameterPointers.ashift, 2);
+    const int phaseShift = readChoice (parameterPointers.ashift->load(), ashiftParameter);
     settings.secondPhaseSection = phaseShift == 2;
 
     if (settings.analogPhase
@@ -98,7 +93,7 @@ OutputSettings VX1Processor::prepareOutputChunk()
     }
 
     const float fs = (float) oversampledRate;
-    settings.lowCutChoice = readChoice (parameterPointers.lowcut, 3);
+    settings.lowCutChoice = readChoice (parameterPointers.lowcut->load(), lowcutParameter);
     settings.lowCutCoefficient = std::exp (-(10.0f * (float) settings.lowCutChoice) * 6.2831855f / fs);
     settings.dcBlockerCoefficient = std::exp (-31.415928f / fs);
     return settings;

@@ -44,9 +44,17 @@ void addChoice (Layout& layout, const char* id, int version, const juce::String&
     layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, version }, name, choices, defaultIndex));
 }
 
-void addBool (Layout& layout, const char* id, int version, const char* name, bool defaultValue)
+void addBool (Layout& layout, const char* id, int version, const char* name, const SwitchParameter& parameter)
 {
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, version }, name, defaultValue));
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, version }, name, parameter.defaultOn));
+}
+
+// The choice texts must be as many as the table says; the parameter's default comes from the table.
+void addChoice (Layout& layout, const char* id, int version, const char* name, const juce::StringArray& choices,
+                const ChoiceParameter& parameter)
+{
+    jassert (choices.size() == parameter.numChoices);
+    addChoice (layout, id, version, name, choices, parameter.defaultIndex);
 }
 } // namespace
 
@@ -56,6 +64,28 @@ const std::array<CrossoverTable, numCrossovers> crossoverTables {
 
 const std::array<int, numCrossovers> crossoverDefaultIndices { 2, 3, 3, 6 };
 const std::array<const char*, numCrossovers> crossoverParameterIds { "xo1", "xo2", "xo3", "xo4" };
+
+int readChoice (float rawValue, int numChoices, int defaultIndex) noexcept
+{
+    if (std::isnan (rawValue))
+        return defaultIndex;
+
+    // Compared before the cast, which has no meaning for a value beyond the int range.
+    if (rawValue < 1.0f)
+        return 0;
+
+    return rawValue >= (float) (numChoices - 1) ? numChoices - 1 : static_cast<int> (rawValue);
+}
+
+int readChoice (float rawValue, const ChoiceParameter& parameter) noexcept
+{
+    return readChoice (rawValue, parameter.numChoices, parameter.defaultIndex);
+}
+
+bool readSwitch (float rawValue, const SwitchParameter& parameter) noexcept
+{
+    return std::isnan (rawValue) ? parameter.defaultOn : rawValue > 0.5f;
+}
 
 juce::NormalisableRange<float> makeCentredRange (float min, float max, float centre, float interval)
 {
@@ -106,22 +136,22 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
         addChoice (layout, crossoverParameterIds[(size_t) crossover], 3, "Crossover " + juce::String (crossover + 1),
                    makeCrossoverChoices (crossoverTables[(size_t) crossover]), crossoverDefaultIndices[(size_t) crossover]);
 
-    addChoice (layout, "lofimode", 3, "Lofi Mode", makeChoices ({ "OFF", "SAMPLER", "TAPE" }), 1);
+    addChoice (layout, "lofimode", 3, "Lofi Mode", makeChoices ({ "OFF", "SAMPLER", "TAPE" }), lofimodeParameter);
     addFloat (layout, "lofiamt", 4, "Lofi", makeLinearRange (0.0f, 100.0f, 0.1f), 63.0f);
-    addChoice (layout, "dither", 3, "Dither", makeChoices ({ "12", "16", "24" }), 2);
-    addBool (layout, "autogain", 3, "Gain Auto", true);
-    addBool (layout, "aphase", 4, "Analog Phase", false);
+    addChoice (layout, "dither", 3, "Dither", makeChoices ({ "12", "16", "24" }), ditherParameter);
+    addBool (layout, "autogain", 3, "Gain Auto", autogainParameter);
+    addBool (layout, "aphase", 4, "Analog Phase", aphaseParameter);
     addFloat (layout, "afreq", 4, "Phase Freq", makeCentredRange (20.0f, 1000.0f, 141.0f, 0.0f), 80.0f);
-    addChoice (layout, "ashift", 4, "Phase Shift", makeChoices ({ "90\xc2\xb0", "180\xc2\xb0", "360\xc2\xb0" }), 1);
-    addChoice (layout, "lowcut", 4, "Low Cut", makeChoices ({ "OFF", "10", "20", "30" }), 0);
+    addChoice (layout, "ashift", 4, "Phase Shift", makeChoices ({ "90\xc2\xb0", "180\xc2\xb0", "360\xc2\xb0" }), ashiftParameter);
+    addChoice (layout, "lowcut", 4, "Low Cut", makeChoices ({ "OFF", "10", "20", "30" }), lowcutParameter);
     addFloat (layout, "mix", 3, "Mix", makeLinearRange (0.0f, 100.0f, 1.0f), 100.0f);
-    addChoice (layout, "stereo", 6, "Stereo", makeChoices ({ "STEREO", "DUAL", "M/S" }), 1);
-    addChoice (layout, "oversample", 7, "Oversample", makeChoices ({ "2X", "4X", "16X" }), 1);
+    addChoice (layout, "stereo", 6, "Stereo", makeChoices ({ "STEREO", "DUAL", "M/S" }), stereoParameter);
+    addChoice (layout, "oversample", 7, "Oversample", makeChoices ({ "2X", "4X", "16X" }), oversampleParameter);
     addFloat (layout, "upward", 7, "Upward", makeLinearRange (0.0f, 100.0f, 1.0f), 31.0f);
-    addBool (layout, "autosub", 7, "Automatic Sub", true);
-    addBool (layout, "loud", 7, "Loud", false);
-    addBool (layout, "mask", 7, "Mask", false);
-    addChoice (layout, "knee", 6, "Knee", makeChoices ({ "SOFT", "HARD" }), 1);
+    addBool (layout, "autosub", 7, "Automatic Sub", autosubParameter);
+    addBool (layout, "loud", 7, "Loud", loudParameter);
+    addBool (layout, "mask", 7, "Mask", maskParameter);
+    addChoice (layout, "knee", 6, "Knee", makeChoices ({ "SOFT", "HARD" }), kneeParameter);
 
     return layout;
 }

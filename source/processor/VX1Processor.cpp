@@ -84,7 +84,7 @@ std::array<float, numCrossovers> VX1Processor::getCrossoverFrequencies() const n
     for (size_t crossover = 0; crossover < chosen.size(); ++crossover)
     {
         const auto& table = crossoverTables[crossover];
-        const int choice = juce::jlimit (0, table.count - 1, static_cast<int> (raw[crossover]->load()));
+        const int choice = readChoice (raw[crossover]->load(), table.count, crossoverDefaultIndices[crossover]);
         chosen[crossover] = table.values[choice];
     }
 

@@ -9,6 +9,7 @@
 #include "processor/LofiConvolution.h"
 #include "processor/LofiResponseDesigns.h"
 #include "processor/LofiState.h"
+#include "processor/MakeUpGainRamp.h"
 #include "processor/OversamplingFactors.h"
 #include "processor/Parameters.h"
 #include "processor/Routing.h"
@@ -108,8 +109,13 @@ private:
     void rebuildForOversampling (int index);
     // Room in the bypass delay for the latency of every factor.
     void prepareBypassDelay();
-    // Every recursive state of the chain back to where a rebuild leaves it; designs and buffers stay.
+    void sizeWorkBuffers (int numSamples);
+    // Every recursive state of the chain back to where prepareToPlay leaves it; designs and buffers stay.
     void clearChainState();
+    // The states bound to the oversampled signal: filters, oversamplers, convolutions, ramp lengths.
+    void clearFilterStates();
+    // What the chain measured, held and derived (levels, powers, gains, the lo-fi hold), the same at every factor.
+    void clearLevelStates();
     void processCore (juce::dsp::AudioBlock<float> mainBlock, juce::dsp::AudioBlock<float> sidechainBlock);
     void applyDither (juce::AudioBuffer<float>& mainBus, int numChannels, int numSamples);
 
@@ -119,7 +125,8 @@ private:
     void processSplitStage (const juce::dsp::AudioBlock<float>& mainBlock, const juce::dsp::AudioBlock<float>& sidechainBlock,
                             const CompressorSnapshot& compressor, bool sidechainPresent);
 
-    // Lo-fi stage: settings and return filter per chunk, and the pass over the bands of `lanes`.
+    // Lo-fi stage: settings and return filter per chunk, and the pass over the bands of `lanes`, once per chunk (the
+    // bands left out rest).
     LofiSettings prepareLofiChunk();
     void processLofiBands (LofiBandContext& context, LaneMask lanes);
 
@@ -156,6 +163,8 @@ private:
     SvfCoefficients sidechainFilter;
     float sidechainFilterFrequency = -1.0f;
     std::array<std::array<BandCompressorState, 2>, numBands> bandStates {};
+    // The stereo mode the split and band states last ran in.
+    StereoMode stereoMode = StereoMode::Dual;
     float detectorPower = 0.0f;
     std::array<InterBandState, numBands> interBandStates {};
     std::array<BiquadSection, 2> loudPeak {};
@@ -201,7 +210,7 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixSmoother;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> inputGainSmoother;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGainSmoother;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> autoGainSmoother;
+    MakeUpGainRamp autoGainSmoother;
     juce::Random ditherRandom;
 
     BypassDelay bypassDelay;

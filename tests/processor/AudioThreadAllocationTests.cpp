@@ -60,6 +60,39 @@ TEST_P (SteadyProcessingTest, ProcessBlockAllocatesNothing)
 
 INSTANTIATE_TEST_SUITE_P (AudioThread, SteadyProcessingTest, ::testing::Values (0, 1, 2));
 
+class FactorSwitchTest : public ::testing::TestWithParam<int>
+{
+};
+
+// Prepared at one factor, switched to every other one and back while playing, the largest first seen here.
+TEST_P (FactorSwitchTest, SwitchingTheFactorWhilePlayingAllocatesNothing)
+{
+    VX1Processor processor;
+    setParameterValue (processor.parameters, "oversample", (float) GetParam());
+    processor.prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> buffer (4, 512);
+    juce::MidiBuffer midi;
+    int block = 0;
+
+    for (const int choice : { GetParam(), 2, 0, 1, 2, GetParam() })
+    {
+        setParameterValue (processor.parameters, "oversample", (float) choice);
+
+        for (int repeat = 0; repeat < 2; ++repeat, ++block)
+        {
+            for (int channel = 0; channel < 4; ++channel)
+                fillWithNoise (buffer, channel, 10 * block + channel, 0.5f);
+
+            ScopedAllocationCounter counter;
+            processor.processBlock (buffer, midi);
+            EXPECT_EQ (counter.getCount(), 0u) << "block " << repeat << " at oversampling choice " << choice;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (AudioThread, FactorSwitchTest, ::testing::Values (0, 1, 2));
+
 struct Prepare
 {
     double rate;

@@ -241,7 +241,7 @@ TEST (BlockFrame, DetectorListensToASidechainThatCarriesSignal)
     EXPECT_GT (peakDetectorPower (0.5f), 1.0e-6f);
 }
 
-TEST (BlockFrame, FactorSwitchesGrowTheBuffersReportChangedLatencyAndKeepTheMemoryOnTheWayBack)
+TEST (BlockFrame, FactorSwitchesResizeTheBuffersInTheMemoryOfPrepareAndReportChangedLatency)
 {
     VX1Processor processor;
     LatencyListener listener;
@@ -251,6 +251,14 @@ TEST (BlockFrame, FactorSwitchesGrowTheBuffersReportChangedLatencyAndKeepTheMemo
 
     EXPECT_EQ (processor.getLatencySamples(), referenceLatency (1));
     EXPECT_EQ (listener.latencyChanges, 1);
+
+    const auto buffers = Access::workBuffers (processor);
+    std::array<const float*, 6> preparedMemory {};
+    for (size_t i = 0; i < buffers.size(); ++i)
+    {
+        EXPECT_EQ (buffers[i]->getNumSamples(), 2 * 512);
+        preparedMemory[i] = buffers[i]->getReadPointer (0);
+    }
 
     juce::MidiBuffer midi;
     juce::AudioBuffer<float> buffer (4, 512);
@@ -274,22 +282,20 @@ TEST (BlockFrame, FactorSwitchesGrowTheBuffersReportChangedLatencyAndKeepTheMemo
     EXPECT_EQ (listener.latencyChanges, referenceLatency (4) == referenceLatency (2) ? 2 : 3)
         << "the host hears only of a latency that changed";
 
-    std::array<const float*, 6> grownMemory {};
-    const auto buffers = Access::workBuffers (processor);
+    EXPECT_EQ (buffers[0]->getNumChannels(), 10);
+    EXPECT_EQ (buffers[5]->getNumChannels(), 3);
     for (size_t i = 0; i < buffers.size(); ++i)
     {
         EXPECT_EQ (buffers[i]->getNumSamples(), 16 * 512);
-        grownMemory[i] = buffers[i]->getReadPointer (0);
+        EXPECT_EQ (buffers[i]->getReadPointer (0), preparedMemory[i]) << "work buffer " << i << " kept its memory";
     }
-    EXPECT_EQ (buffers[0]->getNumChannels(), 10);
-    EXPECT_EQ (buffers[5]->getNumChannels(), 3);
 
     switchTo (1.0f);
     EXPECT_EQ (processor.getLatencySamples(), referenceLatency (2));
     for (size_t i = 0; i < buffers.size(); ++i)
     {
         EXPECT_EQ (buffers[i]->getNumSamples(), 4 * 512);
-        EXPECT_EQ (buffers[i]->getReadPointer (0), grownMemory[i]) << "work buffer " << i << " kept its memory";
+        EXPECT_EQ (buffers[i]->getReadPointer (0), preparedMemory[i]) << "work buffer " << i << " kept its memory";
     }
 
     processor.removeListener (&listener);
