@@ -161,7 +161,7 @@ void VX1Processor::processOutputStage (juce::dsp::AudioBlock<float>& mainBlock, 
                 for (int c = 0; c < 2; ++c)
                 {
                     auto& states = loudBandPassStates[(size_t) c];
-                    const float body = processSvf (loudBandPass, states[0], states[1], drives[(size_t) c][(size_t) i]).band;
+                    const float body = (float) processSvf (loudBandPass, states[0], states[1], drives[(size_t) c][(size_t) i]).band;
                     const float z = loudPeak[(size_t) c].processSample (loudShelf[(size_t) c].processSample (y[(size_t) c] + 0.35f * body));
                     y[(size_t) c] = 0.84f * z;
                 }
