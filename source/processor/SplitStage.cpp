@@ -82,6 +82,7 @@ HWY_INLINE Quad loadQuad (const double* lanes) { return hn::Load (QuadTag(), lan
 HWY_INLINE void storeQuad (Quad v, double* lanes) { hn::Store (v, QuadTag(), lanes); }
 HWY_INLINE Quad promoteQuad (const float* lanes) { return hn::PromoteTo (QuadTag(), hn::LoadU (hn::FixedTag<float, 4>(), lanes)); }
 HWY_INLINE Quad mulAdd (Quad a, Quad b, Quad c) { return hn::MulAdd (a, b, c); }
+HWY_INLINE Quad mulSub (Quad a, Quad b, Quad c) { return hn::MulSub (a, b, c); }
 
 // (lower half of `first`, lower half of `second`), and so on.
 HWY_INLINE Quad lowerHalves (Quad first, Quad second) { return hn::ConcatLowerLower (QuadTag(), second, first); }
@@ -103,6 +104,7 @@ HWY_INLINE Quad operator+ (Quad a, Quad b) { return { hn::Add (a.lower, b.lower)
 HWY_INLINE Quad operator- (Quad a, Quad b) { return { hn::Sub (a.lower, b.lower), hn::Sub (a.upper, b.upper) }; }
 HWY_INLINE Quad operator* (Quad a, Quad b) { return { hn::Mul (a.lower, b.lower), hn::Mul (a.upper, b.upper) }; }
 HWY_INLINE Quad mulAdd (Quad a, Quad b, Quad c) { return { hn::MulAdd (a.lower, b.lower, c.lower), hn::MulAdd (a.upper, b.upper, c.upper) }; }
+HWY_INLINE Quad mulSub (Quad a, Quad b, Quad c) { return { hn::MulSub (a.lower, b.lower, c.lower), hn::MulSub (a.upper, b.upper, c.upper) }; }
 
 HWY_INLINE Quad broadcast (double value) { return { hn::Set (HalfTag(), value), hn::Set (HalfTag(), value) }; }
 HWY_INLINE Quad loadQuad (const double* lanes) { return { hn::Load (HalfTag(), lanes), hn::Load (HalfTag(), lanes + 2) }; }
@@ -174,11 +176,17 @@ struct PackedStates
 struct PackCoefficients
 {
     Quad k, a1, a2, a3;
+    Quad highShare; // 1 - k a2 - a3
 };
+
+PackCoefficients makePack (Quad k, Quad a1, Quad a2, Quad a3)
+{
+    return { k, a1, a2, a3, (broadcast (1.0) - k * a2) - a3 };
+}
 
 PackCoefficients broadcast (const SvfCoefficients& c)
 {
-    return { broadcast (c.k), broadcast (c.a1), broadcast (c.a2), broadcast (c.a3) };
+    return makePack (broadcast (c.k), broadcast (c.a1), broadcast (c.a2), broadcast (c.a3));
 }
 
 struct PackOutputs
@@ -187,17 +195,21 @@ struct PackOutputs
 };
 
 // processSvf on four lanes: d = x - ic2; b = a1 ic1 + a2 d; l = ic2 + a2 ic1 + a3 d;
-// ic1 = 2b - ic1; ic2 = 2l - ic2; low l, band k b, high x - k b - l.
+// ic1 = 2b - ic1; ic2 = 2l - ic2; low l, band k b, high x - k b - l. The parts of b, l and high that
+// depend on the states alone are formed before x arrives, so each output is one multiply-add after
+// x along the cascade: b = (a1 ic1 - a2 ic2) + a2 x, l = (ic2 + a2 ic1 - a3 ic2) + a3 x,
+// high = (1 - k a2 - a3) x - k (a1 ic1 - a2 ic2) - (ic2 + a2 ic1 - a3 ic2). The same sums, rounded
+// in double to a few ulps of the states, as the direct form is.
 HWY_INLINE PackOutputs svf (const PackCoefficients& c, double* ic1Lanes, double* ic2Lanes, Quad x)
 {
     const auto ic1 = loadQuad (ic1Lanes), ic2 = loadQuad (ic2Lanes);
-    const auto difference = x - ic2;
-    const auto b = mulAdd (c.a1, ic1, c.a2 * difference);
-    const auto l = mulAdd (c.a3, difference, mulAdd (c.a2, ic1, ic2));
-    storeQuad ((b + b) - ic1, ic1Lanes);
-    storeQuad ((l + l) - ic2, ic2Lanes);
-    const auto band = c.k * b;
-    return { l, band, (x - band) - l };
+    const auto bOfStates = mulSub (c.a1, ic1, c.a2 * ic2);
+    const auto lOfStates = ic2 + mulSub (c.a2, ic1, c.a3 * ic2);
+    const auto b = mulAdd (c.a2, x, bOfStates);
+    const auto l = mulAdd (c.a3, x, lOfStates);
+    storeQuad (mulSub (broadcast (2.0), b, ic1), ic1Lanes);
+    storeQuad (mulSub (broadcast (2.0), l, ic2), ic2Lanes);
+    return { l, c.k * b, mulSub (c.highShare, x, mulAdd (c.k, bOfStates, lOfStates)) };
 }
 } // namespace
 
@@ -226,8 +238,8 @@ void SplitRows (const CrossoverCoefficients& crossovers, const SvfCoefficients& 
         alignas (32) const std::array<double, 4> lanes { first, first, second, second };
         return loadQuad (lanes.data());
     };
-    const PackCoefficients first { pair (crossovers[0].k, detector.k), pair (crossovers[0].a1, detector.a1),
-                                   pair (crossovers[0].a2, detector.a2), pair (crossovers[0].a3, detector.a3) };
+    const PackCoefficients first = makePack (pair (crossovers[0].k, detector.k), pair (crossovers[0].a1, detector.a1),
+                                             pair (crossovers[0].a2, detector.a2), pair (crossovers[0].a3, detector.a3));
     const std::array<PackCoefficients, numCrossovers> x { broadcast (crossovers[0]), broadcast (crossovers[1]),
                                                           broadcast (crossovers[2]), broadcast (crossovers[3]) };
 
