@@ -110,7 +110,7 @@ int compare (const std::string& referenceDirectory, const std::string& directory
         if (c.sensitivity == settings_matrix::Sensitivity::smooth)
             worst = std::max (worst, deviation.size);
         else
-            std::printf (c.sensitivity == settings_matrix::Sensitivity::quantises ? ", quantising" : ", amplifies rounding");
+            std::printf (", quantising");
 
         if (const auto nudged = readFloats (pathOf (nudgedDirectory, c)); nudged.size() == reference.size())
             std::printf ("; reference nudged one ulp: %.3g", (double) measure (reference, nudged).size);

@@ -175,10 +175,11 @@ private:
     int lofiFilterMode = -1;
     juce::Random lofiRandom;
 
+    // Double, like the states of every low-frequency recursion of the chain (see SvfState).
     struct OnePoleHistory
     {
-        float previousInput = 0.0f;
-        float previousOutput = 0.0f;
+        double previousInput = 0.0;
+        double previousOutput = 0.0;
     };
 
     std::array<OnePoleHistory, 2> dcBlockerStates {};
