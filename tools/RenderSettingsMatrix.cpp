@@ -6,8 +6,10 @@
 //   VX1RenderMatrix nudge DIR [SECONDS [CASE...]]    the same with the input moved one ulp up
 //   VX1RenderMatrix compare REFERENCE DIR [NUDGED]   largest deviation per case; fails when a
 //                                          smooth case deviates more than 1e-5
-//   VX1RenderMatrix pin FILE               the samples the end-to-end tests hold the chain to
+//   VX1RenderMatrix pin FILE               the samples the end-to-end tests hold the chain to, rendered
+//                                          on the one-lane baseline target
 
+#include "processor/LaneMath.h"
 #include "support/SettingsMatrix.h"
 
 #include <juce_events/juce_events.h>
@@ -108,7 +110,7 @@ int compare (const std::string& referenceDirectory, const std::string& directory
         if (c.sensitivity == settings_matrix::Sensitivity::smooth)
             worst = std::max (worst, deviation.size);
         else
-            std::printf (c.sensitivity == settings_matrix::Sensitivity::quantises ? ", quantising" : ", amplifies rounding");
+            std::printf (", quantising");
 
         if (const auto nudged = readFloats (pathOf (nudgedDirectory, c)); nudged.size() == reference.size())
             std::printf ("; reference nudged one ulp: %.3g", (double) measure (reference, nudged).size);
@@ -120,8 +122,10 @@ int compare (const std::string& referenceDirectory, const std::string& directory
     return worst <= tolerance ? 0 : 1;
 }
 
+// The pins are the one-lane chain's renders, which the tests hold every vector target to.
 int pin (const std::string& path)
 {
+    restrictSimdToBaseline();
     std::ofstream stream (path, std::ios::binary);
     const auto cases = settings_matrix::makeCases();
 

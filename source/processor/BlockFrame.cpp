@@ -14,10 +14,10 @@ int countChannelsInBuffer (const juce::AudioBuffer<float>& buffer, int channelOf
     return juce::jlimit (0, busChannels, buffer.getNumChannels() - channelOffset);
 }
 
-bool chunkHasNonFiniteSample (const juce::dsp::AudioBlock<float>& chunk) noexcept
+bool chunkHasNonAudioSample (const juce::dsp::AudioBlock<float>& chunk) noexcept
 {
     for (size_t channel = 0; channel < chunk.getNumChannels(); ++channel)
-        if (containsNonFiniteSample (chunk.getChannelPointer (channel), (int) chunk.getNumSamples()))
+        if (containsNonAudioSample (chunk.getChannelPointer (channel), (int) chunk.getNumSamples()))
             return true;
 
     return false;
@@ -232,9 +232,9 @@ void VX1Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
         processCore (upMain, upSide);
         mainOversampler.processSamplesDown (mainChunk);
 
-        // Whatever got a NaN or infinity into the chain past the input (a NaN parameter value, say) would
-        // otherwise stay in its recursions for good.
-        if (chunkHasNonFiniteSample (mainChunk))
+        // Whatever got a NaN, an infinity or a blow-up into the chain past the input (a NaN parameter value,
+        // a recursion gone unstable) would otherwise stay in its recursions for good.
+        if (chunkHasNonAudioSample (mainChunk))
         {
             clearChainState();
             mainChunk.clear();

@@ -39,7 +39,7 @@ bool VX1Processor::processLofiReturn (const LofiBandContext& lofi)
 
             auto& states = lofiReturnFilterStates[(size_t) channel];
             for (int i = 0; i < numSamples; ++i)
-                sum[i] = processSvf (lofiFilter, states[0], states[1], sum[i]).low;
+                sum[i] = (float) processSvf (lofiFilter, states[0], states[1], sum[i]).low;
         }
 
         active->process (returnChannels, numSamples);

@@ -6,17 +6,6 @@
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
-
-BiquadSection makeSection (double b0, double b1, double b2, double a1, double a2) noexcept
-{
-    BiquadSection section;
-    section.b0 = (float) b0;
-    section.b1 = (float) b1;
-    section.b2 = (float) b2;
-    section.a1 = (float) a1;
-    section.a2 = (float) a2;
-    return section;
-}
 } // namespace
 
 BiquadSection designLoudShelf (double rate) noexcept
@@ -28,11 +17,11 @@ BiquadSection designLoudShelf (double rate) noexcept
     const double twoRootAAlpha = 2.0 * std::sqrt (A) * alpha;
     const double a0 = (A + 1.0) + (A - 1.0) * cosW + twoRootAAlpha;
 
-    return makeSection (A * ((A + 1.0) - (A - 1.0) * cosW + twoRootAAlpha) / a0,
-                        2.0 * A * ((A - 1.0) - (A + 1.0) * cosW) / a0,
-                        A * ((A + 1.0) - (A - 1.0) * cosW - twoRootAAlpha) / a0,
-                        -2.0 * ((A - 1.0) + (A + 1.0) * cosW) / a0,
-                        ((A + 1.0) + (A - 1.0) * cosW - twoRootAAlpha) / a0);
+    return BiquadSection { A * ((A + 1.0) - (A - 1.0) * cosW + twoRootAAlpha) / a0,
+                           2.0 * A * ((A - 1.0) - (A + 1.0) * cosW) / a0,
+                           A * ((A + 1.0) - (A - 1.0) * cosW - twoRootAAlpha) / a0,
+                           -2.0 * ((A - 1.0) + (A + 1.0) * cosW) / a0,
+                           ((A + 1.0) + (A - 1.0) * cosW - twoRootAAlpha) / a0 };
 }
 
 BiquadSection designLoudPeak (double rate) noexcept
@@ -43,14 +32,14 @@ BiquadSection designLoudPeak (double rate) noexcept
     const double a0 = 1.0 + alpha / A;
     const double b1 = -2.0 * std::cos (w) / a0;
 
-    return makeSection ((1.0 + alpha * A) / a0, b1, (1.0 - alpha * A) / a0, b1, (1.0 - alpha / A) / a0);
+    return BiquadSection { (1.0 + alpha * A) / a0, b1, (1.0 - alpha * A) / a0, b1, (1.0 - alpha / A) / a0 };
 }
 
 BiquadSection designFirstOrderAllPass (double frequency, double rate) noexcept
 {
     const double t = std::tan (pi * frequency / rate);
     const double c = (t - 1.0) / (t + 1.0);
-    return makeSection (c, 1.0, 0.0, c, 0.0);
+    return BiquadSection { c, 1.0, 0.0, c, 0.0 };
 }
 
 BiquadSection designSecondOrderAllPass (double frequency, double rate) noexcept
@@ -59,7 +48,7 @@ BiquadSection designSecondOrderAllPass (double frequency, double rate) noexcept
     const double alpha = std::sin (w) / 1.41421356;
     const double b0 = (1.0 - alpha) / (1.0 + alpha);
     const double b1 = -2.0 * std::cos (w) / (1.0 + alpha);
-    return makeSection (b0, b1, 1.0, b1, b0);
+    return BiquadSection { b0, b1, 1.0, b1, b0 };
 }
 
 double limitPhaseFrequency (float afreq, double rate) noexcept

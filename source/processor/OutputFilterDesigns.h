@@ -2,8 +2,7 @@
 
 #include "processor/BiquadSection.h"
 
-// Fixed and per-chunk filter designs of the output stage. Each is computed in double and stored
-// as float coefficients in a section with cleared states.
+// Fixed and per-chunk filter designs of the output stage, each in a section with cleared states.
 
 // LOUD low shelf: 90 Hz, +1.5 dB, shelf slope 1.
 BiquadSection designLoudShelf (double rate) noexcept;

@@ -138,34 +138,37 @@ void VX1Processor::processOutputStage (juce::dsp::AudioBlock<float>& mainBlock, 
             const int index = first + i;
             const float outputGain = outputGainSmoother.getNextValue();
             const float mix = mixSmoother.getNextValue();
-            std::array<float, 2> y {};
+            std::array<float, 2> mixed {};
 
             for (int c = 0; c < 2; ++c)
             {
                 float wet = bands[c][index] + bands[2 + c][index] + bands[4 + c][index] + bands[6 + c][index] + bands[8 + c][index];
                 if (lofiReturnRan)
                     wet += lofiReturn[c][index];
-                y[(size_t) c] = (1.0f - mix) * dry[c][index] + mix * wet;
+                mixed[(size_t) c] = (1.0f - mix) * dry[c][index] + mix * wet;
             }
 
             if (midSide)
-                y = { y[1] + y[0], y[0] - y[1] };
+                mixed = { mixed[1] + mixed[0], mixed[0] - mixed[1] };
+
+            // From here on the samples go through low-frequency recursions, in double like their states.
+            std::array<double, 2> y { mixed[0], mixed[1] };
 
             if (settings.loud)
             {
                 for (int c = 0; c < 2; ++c)
                 {
                     auto& states = loudBandPassStates[(size_t) c];
-                    const float body = processSvf (loudBandPass, states[0], states[1], drives[(size_t) c][(size_t) i]).band;
-                    const float z = loudPeak[(size_t) c].processSample (loudShelf[(size_t) c].processSample (y[(size_t) c] + 0.35f * body));
-                    y[(size_t) c] = 0.84f * z;
+                    const double body = processSvf (loudBandPass, states[0], states[1], drives[(size_t) c][(size_t) i]).band;
+                    const double z = loudPeak[(size_t) c].processSample (loudShelf[(size_t) c].processSample (y[(size_t) c] + 0.35 * body));
+                    y[(size_t) c] = 0.84 * z;
                 }
             }
 
             for (int c = 0; c < numChannels; ++c)
             {
                 auto& dc = dcBlockerStates[(size_t) c];
-                float v = y[(size_t) c] - dc.previousInput + settings.dcBlockerCoefficient * dc.previousOutput;
+                double v = y[(size_t) c] - dc.previousInput + settings.dcBlockerCoefficient * dc.previousOutput;
                 dc.previousInput = y[(size_t) c];
                 dc.previousOutput = v;
 
@@ -179,13 +182,13 @@ void VX1Processor::processOutputStage (juce::dsp::AudioBlock<float>& mainBlock, 
                 if (settings.lowCutChoice > 0)
                 {
                     auto& lowCut = lowCutStates[(size_t) c];
-                    const float w = settings.lowCutCoefficient * (lowCut.previousOutput + v - lowCut.previousInput);
+                    const double w = settings.lowCutCoefficient * (lowCut.previousOutput + v - lowCut.previousInput);
                     lowCut.previousInput = v;
                     lowCut.previousOutput = w;
                     v = w;
                 }
 
-                outputs[(size_t) c][index] = v * outputGain;
+                outputs[(size_t) c][index] = (float) (v * outputGain);
             }
         }
     }

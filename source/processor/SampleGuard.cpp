@@ -1,7 +1,6 @@
 #include "processor/SampleGuard.h"
 
 #include <cmath>
-#include <limits>
 
 // Both loops are branch-free so that the compiler vectorises them: a NaN fails every comparison.
 
@@ -11,12 +10,12 @@ void silenceNonAudioSamples (float* samples, int numSamples) noexcept
         samples[i] = std::abs (samples[i]) <= largestAudioMagnitude ? samples[i] : 0.0f;
 }
 
-bool containsNonFiniteSample (const float* samples, int numSamples) noexcept
+bool containsNonAudioSample (const float* samples, int numSamples) noexcept
 {
-    int nonFinite = 0;
+    int nonAudio = 0;
 
     for (int i = 0; i < numSamples; ++i)
-        nonFinite |= ! (std::abs (samples[i]) <= std::numeric_limits<float>::max());
+        nonAudio |= ! (std::abs (samples[i]) <= largestAudioMagnitude);
 
-    return nonFinite != 0;
+    return nonAudio != 0;
 }

@@ -9,5 +9,5 @@ constexpr float largestAudioMagnitude = 1.0e5f;
 // Replaces every sample that is not finite or lies beyond largestAudioMagnitude by silence.
 void silenceNonAudioSamples (float* samples, int numSamples) noexcept;
 
-// True when any of the samples is NaN or infinite.
-bool containsNonFiniteSample (const float* samples, int numSamples) noexcept;
+// True when any of the samples is not finite or lies beyond largestAudioMagnitude.
+bool containsNonAudioSample (const float* samples, int numSamples) noexcept;

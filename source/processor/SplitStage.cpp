@@ -41,35 +41,94 @@ void DetectorGains (const float* powers, float* gains, int numSamples, float thr
 #if HWY_TARGET == HWY_SCALAR
 // One lane only: each channel through splitIntoBands, the detector through its band-pass.
 void SplitRows (const CrossoverCoefficients& crossovers, const SvfCoefficients& detector, std::array<BandSplitStates, 2>& states,
-                std::array<std::array<float, 2>, 2>& detectorStates, LaneRows& rows, int count)
+                std::array<SvfState, 2>& detectorStates, LaneRows& rows, int count)
 {
     for (int i = 0; i < count; ++i)
     {
         float* row = rows.row (i);
-        const std::array<float, 2> x { row[splitInputLane], row[splitInputLane + 1] };
-        const std::array<float, 2> heard { row[detectorInputLane], row[detectorInputLane + 1] };
-        std::array<float, 2> dry {};
+        const std::array<double, 2> x { row[splitInputLane], row[splitInputLane + 1] };
+        const std::array<double, 2> heard { row[detectorInputLane], row[detectorInputLane + 1] };
 
         for (size_t channel = 0; channel < 2; ++channel)
         {
             BandSamples bands;
             splitIntoBands (states[channel], crossovers, x[channel], bands);
-            row[detectorOutputLane + (int) channel] = processSvf (detector, detectorStates[channel][0], detectorStates[channel][1],
-                                                                  heard[channel]).band;
+            row[detectorOutputLane + (int) channel] = (float) processSvf (detector, detectorStates[channel][0], detectorStates[channel][1],
+                                                                          heard[channel]).band;
+            std::array<float, numBands> leaving {};
             for (int band = 0; band < numBands; ++band)
-                row[bandLane (band, (int) channel)] = bands[(size_t) band];
-            dry[channel] = bands[0] + bands[1] + bands[2] + bands[3] + bands[4];
+                row[bandLane (band, (int) channel)] = leaving[(size_t) band] = (float) bands[(size_t) band];
+            row[dryLane + (int) channel] = leaving[0] + leaving[1] + leaving[2] + leaving[3] + leaving[4];
         }
-
-        row[dryLane] = dry[0];
-        row[dryLane + 1] = dry[1];
     }
 }
 #else
 namespace
 {
-using Pack = hn::FixedTag<float, 4>;
-using PackVector = hn::Vec<Pack>;
+// Left and right of one output of the kernel.
+using PairTag = hn::FixedTag<float, 2>;
+using PairOfFloats = hn::Vec<PairTag>;
+
+// Four double lanes (filter A left, A right, B left, B right): one vector where the target has 256
+// bits, else two vectors of two lanes, where regrouping lanes by halves is only a choice of vectors.
+// Multiply-adds are fused where the target has FMA: in double, the difference from rounding each step
+// as the one-lane target does stays far below a float's resolution.
+#if HWY_CAP_GE256
+using QuadTag = hn::FixedTag<double, 4>;
+using Quad = hn::Vec<QuadTag>;
+
+HWY_INLINE Quad broadcast (double value) { return hn::Set (QuadTag(), value); }
+HWY_INLINE Quad loadQuad (const double* lanes) { return hn::Load (QuadTag(), lanes); }
+HWY_INLINE void storeQuad (Quad v, double* lanes) { hn::Store (v, QuadTag(), lanes); }
+HWY_INLINE Quad promoteQuad (const float* lanes) { return hn::PromoteTo (QuadTag(), hn::LoadU (hn::FixedTag<float, 4>(), lanes)); }
+HWY_INLINE Quad mulAdd (Quad a, Quad b, Quad c) { return hn::MulAdd (a, b, c); }
+HWY_INLINE Quad mulSub (Quad a, Quad b, Quad c) { return hn::MulSub (a, b, c); }
+
+// (lower half of `first`, lower half of `second`), and so on.
+HWY_INLINE Quad lowerHalves (Quad first, Quad second) { return hn::ConcatLowerLower (QuadTag(), second, first); }
+HWY_INLINE Quad upperHalves (Quad first, Quad second) { return hn::ConcatUpperUpper (QuadTag(), second, first); }
+HWY_INLINE Quad upperThenLower (Quad first, Quad second) { return hn::ConcatLowerUpper (QuadTag(), second, first); }
+
+HWY_INLINE PairOfFloats lowerHalfAsFloats (Quad v) { return hn::DemoteTo (PairTag(), hn::LowerHalf (v)); }
+HWY_INLINE PairOfFloats upperHalfAsFloats (Quad v) { return hn::DemoteTo (PairTag(), hn::UpperHalf (hn::FixedTag<double, 2>(), v)); }
+#else
+using HalfTag = hn::FixedTag<double, 2>;
+using HalfVector = hn::Vec<HalfTag>;
+
+struct Quad
+{
+    HalfVector lower, upper;
+};
+
+HWY_INLINE Quad operator+ (Quad a, Quad b) { return { hn::Add (a.lower, b.lower), hn::Add (a.upper, b.upper) }; }
+HWY_INLINE Quad operator- (Quad a, Quad b) { return { hn::Sub (a.lower, b.lower), hn::Sub (a.upper, b.upper) }; }
+HWY_INLINE Quad operator* (Quad a, Quad b) { return { hn::Mul (a.lower, b.lower), hn::Mul (a.upper, b.upper) }; }
+HWY_INLINE Quad mulAdd (Quad a, Quad b, Quad c) { return { hn::MulAdd (a.lower, b.lower, c.lower), hn::MulAdd (a.upper, b.upper, c.upper) }; }
+HWY_INLINE Quad mulSub (Quad a, Quad b, Quad c) { return { hn::MulSub (a.lower, b.lower, c.lower), hn::MulSub (a.upper, b.upper, c.upper) }; }
+
+HWY_INLINE Quad broadcast (double value) { return { hn::Set (HalfTag(), value), hn::Set (HalfTag(), value) }; }
+HWY_INLINE Quad loadQuad (const double* lanes) { return { hn::Load (HalfTag(), lanes), hn::Load (HalfTag(), lanes + 2) }; }
+
+HWY_INLINE void storeQuad (Quad v, double* lanes)
+{
+    hn::Store (v.lower, HalfTag(), lanes);
+    hn::Store (v.upper, HalfTag(), lanes + 2);
+}
+
+HWY_INLINE Quad promoteQuad (const float* lanes)
+{
+    const PairTag d;
+    return { hn::PromoteTo (HalfTag(), hn::LoadU (d, lanes)), hn::PromoteTo (HalfTag(), hn::LoadU (d, lanes + 2)) };
+}
+
+HWY_INLINE Quad lowerHalves (Quad first, Quad second) { return { first.lower, second.lower }; }
+HWY_INLINE Quad upperHalves (Quad first, Quad second) { return { first.upper, second.upper }; }
+HWY_INLINE Quad upperThenLower (Quad first, Quad second) { return { first.upper, second.lower }; }
+
+HWY_INLINE PairOfFloats lowerHalfAsFloats (Quad v) { return hn::DemoteTo (PairTag(), v.lower); }
+HWY_INLINE PairOfFloats upperHalfAsFloats (Quad v) { return hn::DemoteTo (PairTag(), v.upper); }
+#endif
+
 constexpr int numPacks = 16;
 
 // The cascade regrouped so that every vector carries two filters of both channels: lanes
@@ -82,8 +141,8 @@ constexpr int numPacks = 16;
 struct Station
 {
     int record; // -1: the detector, -2: spare
-    float LinkwitzRileyState::*ic1;
-    float LinkwitzRileyState::*ic2;
+    double LinkwitzRileyState::*ic1;
+    double LinkwitzRileyState::*ic2;
 };
 
 constexpr Station input (int record) { return { record, &LinkwitzRileyState::inputIc1, &LinkwitzRileyState::inputIc2 }; }
@@ -102,7 +161,7 @@ constexpr std::array<std::array<Station, 2>, numPacks> stations { {
 // The integrator states of all vectors, lane by lane.
 struct PackedStates
 {
-    alignas (16) std::array<std::array<float, 4>, numPacks> ic1 {}, ic2 {};
+    alignas (32) std::array<std::array<double, 4>, numPacks> ic1 {}, ic2 {};
 
     template <typename Copy>
     static void forEachLane (Copy copy)
@@ -116,41 +175,47 @@ struct PackedStates
 
 struct PackCoefficients
 {
-    PackVector k, a1, a2, a3;
+    Quad k, a1, a2, a3;
+    Quad highShare; // 1 - k a2 - a3
 };
 
-PackCoefficients broadcast (Pack d, const SvfCoefficients& c)
+PackCoefficients makePack (Quad k, Quad a1, Quad a2, Quad a3)
 {
-    return { hn::Set (d, c.k), hn::Set (d, c.a1), hn::Set (d, c.a2), hn::Set (d, c.a3) };
+    return { k, a1, a2, a3, (broadcast (1.0) - k * a2) - a3 };
+}
+
+PackCoefficients broadcast (const SvfCoefficients& c)
+{
+    return makePack (broadcast (c.k), broadcast (c.a1), broadcast (c.a2), broadcast (c.a3));
 }
 
 struct PackOutputs
 {
-    PackVector low, band, high;
+    Quad low, band, high;
 };
 
 // processSvf on four lanes: d = x - ic2; b = a1 ic1 + a2 d; l = ic2 + a2 ic1 + a3 d;
-// ic1 = 2b - ic1; ic2 = 2l - ic2; low l, band k b, high x - k b - l.
-HWY_INLINE PackOutputs svf (const PackCoefficients& c, float* ic1Lanes, float* ic2Lanes, PackVector x)
+// ic1 = 2b - ic1; ic2 = 2l - ic2; low l, band k b, high x - k b - l. The parts of b, l and high that
+// depend on the states alone are formed before x arrives, so each output is one multiply-add after
+// x along the cascade: b = (a1 ic1 - a2 ic2) + a2 x, l = (ic2 + a2 ic1 - a3 ic2) + a3 x,
+// high = (1 - k a2 - a3) x - k (a1 ic1 - a2 ic2) - (ic2 + a2 ic1 - a3 ic2). The same sums, rounded
+// in double to a few ulps of the states, as the direct form is.
+HWY_INLINE PackOutputs svf (const PackCoefficients& c, double* ic1Lanes, double* ic2Lanes, Quad x)
 {
-    const Pack d;
-    const auto ic1 = hn::Load (d, ic1Lanes), ic2 = hn::Load (d, ic2Lanes);
-    const auto difference = hn::Sub (x, ic2);
-    const auto b = hn::Add (hn::Mul (c.a1, ic1), hn::Mul (c.a2, difference));
-    const auto l = hn::Add (hn::Add (ic2, hn::Mul (c.a2, ic1)), hn::Mul (c.a3, difference));
-    const auto two = hn::Set (d, 2.0f);
-    hn::Store (hn::Sub (hn::Mul (two, b), ic1), d, ic1Lanes);
-    hn::Store (hn::Sub (hn::Mul (two, l), ic2), d, ic2Lanes);
-    const auto band = hn::Mul (c.k, b);
-    return { l, band, hn::Sub (hn::Sub (x, band), l) };
+    const auto ic1 = loadQuad (ic1Lanes), ic2 = loadQuad (ic2Lanes);
+    const auto bOfStates = mulSub (c.a1, ic1, c.a2 * ic2);
+    const auto lOfStates = ic2 + mulSub (c.a2, ic1, c.a3 * ic2);
+    const auto b = mulAdd (c.a2, x, bOfStates);
+    const auto l = mulAdd (c.a3, x, lOfStates);
+    storeQuad (mulSub (broadcast (2.0), b, ic1), ic1Lanes);
+    storeQuad (mulSub (broadcast (2.0), l, ic2), ic2Lanes);
+    return { l, c.k * b, mulSub (c.highShare, x, mulAdd (c.k, bOfStates, lOfStates)) };
 }
 } // namespace
 
 void SplitRows (const CrossoverCoefficients& crossovers, const SvfCoefficients& detector, std::array<BandSplitStates, 2>& states,
-                std::array<std::array<float, 2>, 2>& detectorStates, LaneRows& rows, int count)
+                std::array<SvfState, 2>& detectorStates, LaneRows& rows, int count)
 {
-    const Pack d;
-    const hn::Half<Pack> half;
     PackedStates packed;
 
     PackedStates::forEachLane ([&] (const Station& station, size_t pack, size_t lane, size_t channel)
@@ -168,29 +233,30 @@ void SplitRows (const CrossoverCoefficients& crossovers, const SvfCoefficients& 
     });
 
     // Vector 0: the first split's input stage beside the detector band-pass.
-    alignas (16) std::array<float, 4> k0 { crossovers[0].k, crossovers[0].k, detector.k, detector.k };
-    alignas (16) std::array<float, 4> a10 { crossovers[0].a1, crossovers[0].a1, detector.a1, detector.a1 };
-    alignas (16) std::array<float, 4> a20 { crossovers[0].a2, crossovers[0].a2, detector.a2, detector.a2 };
-    alignas (16) std::array<float, 4> a30 { crossovers[0].a3, crossovers[0].a3, detector.a3, detector.a3 };
-    const PackCoefficients first { hn::Load (d, k0.data()), hn::Load (d, a10.data()), hn::Load (d, a20.data()), hn::Load (d, a30.data()) };
-    const std::array<PackCoefficients, numCrossovers> x { broadcast (d, crossovers[0]), broadcast (d, crossovers[1]),
-                                                          broadcast (d, crossovers[2]), broadcast (d, crossovers[3]) };
+    const auto pair = [] (float first, float second)
+    {
+        alignas (32) const std::array<double, 4> lanes { first, first, second, second };
+        return loadQuad (lanes.data());
+    };
+    const PackCoefficients first = makePack (pair (crossovers[0].k, detector.k), pair (crossovers[0].a1, detector.a1),
+                                             pair (crossovers[0].a2, detector.a2), pair (crossovers[0].a3, detector.a3));
+    const std::array<PackCoefficients, numCrossovers> x { broadcast (crossovers[0]), broadcast (crossovers[1]),
+                                                          broadcast (crossovers[2]), broadcast (crossovers[3]) };
 
-    const auto run = [&] (int pack, const PackCoefficients& c, PackVector in)
+    const auto run = [&] (int pack, const PackCoefficients& c, Quad in)
     { return svf (c, packed.ic1[(size_t) pack].data(), packed.ic2[(size_t) pack].data(), in); };
     // Split: the low stage takes the input stage's low-pass, the high stage its high-pass.
-    const auto lowAndHigh = [d] (const PackOutputs& o) { return hn::ConcatLowerLower (d, o.high, o.low); };
-    const auto lowAndHighOfSecond = [d] (const PackOutputs& o) { return hn::ConcatUpperUpper (d, o.high, o.low); };
+    const auto lowAndHigh = [] (const PackOutputs& o) { return lowerHalves (o.low, o.high); };
+    const auto lowAndHighOfSecond = [] (const PackOutputs& o) { return upperHalves (o.low, o.high); };
     // After a split's low and high stage: the rest above it (high of the high stage) and the band (low of the low stage).
-    const auto restAndBand = [d] (const PackOutputs& o) { return hn::ConcatLowerUpper (d, o.low, o.high); };
+    const auto restAndBand = [] (const PackOutputs& o) { return upperThenLower (o.high, o.low); };
     // An all-pass is the sum low + high of its split, in the lower half.
-    const auto allPass = [d] (const PackOutputs& o) { return hn::Add (o.low, hn::ConcatUpperUpper (d, o.high, o.high)); };
-    const auto store = [half] (PackVector v, float* lanes) { hn::StoreU (hn::LowerHalf (half, v), half, lanes); };
+    const auto allPass = [] (const PackOutputs& o) { return o.low + upperHalves (o.high, o.high); };
 
     for (int i = 0; i < count; ++i)
     {
         float* row = rows.row (i);
-        const auto s0 = run (0, first, hn::Load (d, row + splitInputLane));
+        const auto s0 = run (0, first, promoteQuad (row + splitInputLane));
         const auto s1 = run (1, x[0], lowAndHigh (s0));
         const auto s2 = run (2, x[1], restAndBand (s1));
         const auto s3 = run (3, x[1], lowAndHigh (s2));
@@ -201,18 +267,21 @@ void SplitRows (const CrossoverCoefficients& crossovers, const SvfCoefficients& 
         const auto s8 = run (8, x[2], lowAndHighOfSecond (s5));
         const auto s9 = run (9, x[2], lowAndHigh (s6));
         const auto s10 = run (10, x[3], restAndBand (s7));
-        const auto s11 = run (11, x[3], hn::ConcatLowerLower (d, allPass (s9), allPass (s8)));
+        const auto s11 = run (11, x[3], lowerHalves (allPass (s8), allPass (s9)));
         const auto s12 = run (12, x[3], lowAndHigh (s10));
         const auto s13 = run (13, x[3], lowAndHighOfSecond (s10));
         const auto s14 = run (14, x[3], lowAndHigh (s11));
         const auto s15 = run (15, x[3], lowAndHighOfSecond (s11));
 
-        const std::array<PackVector, numBands> bands { allPass (s15), allPass (s14), allPass (s13), s12.low,
-                                                       hn::ConcatUpperUpper (d, s12.high, s12.high) };
+        const std::array<PairOfFloats, numBands> bands { lowerHalfAsFloats (allPass (s15)), lowerHalfAsFloats (allPass (s14)),
+                                                         lowerHalfAsFloats (allPass (s13)), lowerHalfAsFloats (s12.low),
+                                                         upperHalfAsFloats (s12.high) };
+        const PairTag pair;
         for (int band = 0; band < numBands; ++band)
-            store (bands[(size_t) band], row + bandLane (band, 0));
-        store (hn::Add (hn::Add (hn::Add (hn::Add (bands[0], bands[1]), bands[2]), bands[3]), bands[4]), row + dryLane);
-        hn::StoreU (hn::UpperHalf (half, s0.band), half, row + detectorOutputLane);
+            hn::StoreU (bands[(size_t) band], pair, row + bandLane (band, 0));
+        // The dry sum is the sum of the bands as they leave, so that unprocessed bands add up to it exactly.
+        hn::StoreU (hn::Add (hn::Add (hn::Add (hn::Add (bands[0], bands[1]), bands[2]), bands[3]), bands[4]), pair, row + dryLane);
+        hn::StoreU (upperHalfAsFloats (s0.band), pair, row + detectorOutputLane);
     }
 
     PackedStates::forEachLane ([&] (const Station& station, size_t pack, size_t lane, size_t channel)

@@ -13,7 +13,7 @@
 // with the splits they skipped.
 using BandSplitStates = std::array<LinkwitzRileyState, 10>;
 using CrossoverCoefficients = std::array<SvfCoefficients, numCrossovers>;
-using BandSamples = std::array<float, numBands>;
+using BandSamples = std::array<double, numBands>;
 
 // Lanes of the split stage's rows: its input (after input gain, mid/side encoded) and the
 // detector's input, then the five bands (lane 2k + c), the dry sum and the detector band-pass.
@@ -28,20 +28,17 @@ void computeCrossoverCoefficients (SvfCoefficients& coefficients, double rate, d
 // The side chain counts for a chunk only when it carries more than a trace of signal.
 bool hasSidechainSignal (const juce::dsp::AudioBlock<float>& sidechainBlock, int numSamples) noexcept;
 
-template <typename Sample>
-inline Sample passThroughAllPass (BasicLinkwitzRileyState<Sample>& state, const SvfCoefficients& coefficients, Sample x) noexcept
+inline double passThroughAllPass (LinkwitzRileyState& state, const SvfCoefficients& coefficients, double x) noexcept
 {
-    Sample low, high;
+    double low, high;
     splitLinkwitzRiley (state, coefficients, x, low, high);
     return low + high;
 }
 
 // One sample into five bands, low to high; their sum is an all-pass of x.
-template <typename Sample>
-inline void splitIntoBands (std::array<BasicLinkwitzRileyState<Sample>, 10>& states, const CrossoverCoefficients& crossovers,
-                            Sample x, std::array<Sample, numBands>& bands) noexcept
+inline void splitIntoBands (BandSplitStates& states, const CrossoverCoefficients& crossovers, double x, BandSamples& bands) noexcept
 {
-    Sample rest0, rest1, rest2;
+    double rest0, rest1, rest2;
     splitLinkwitzRiley (states[0], crossovers[0], x, bands[0], rest0);
     splitLinkwitzRiley (states[1], crossovers[1], rest0, bands[1], rest1);
     splitLinkwitzRiley (states[2], crossovers[2], rest1, bands[2], rest2);

@@ -159,7 +159,7 @@ private:
     std::array<float, numCrossovers> lastCrossoverFrequencies {};
     // Per channel: splits 0 to 3, then the six compensation all-passes.
     std::array<std::array<LinkwitzRileyState, 10>, 2> crossoverStates {};
-    std::array<std::array<float, 2>, 2> detectorStates {};
+    std::array<SvfState, 2> detectorStates {};
     SvfCoefficients sidechainFilter;
     float sidechainFilterFrequency = -1.0f;
     std::array<std::array<BandCompressorState, 2>, numBands> bandStates {};
@@ -169,7 +169,7 @@ private:
     std::array<InterBandState, numBands> interBandStates {};
     std::array<BiquadSection, 2> loudPeak {};
     std::array<BiquadSection, 2> loudShelf {};
-    std::array<std::array<float, 2>, 2> loudBandPassStates {};
+    std::array<SvfState, 2> loudBandPassStates {};
     SvfCoefficients loudBandPass;
     std::array<std::array<LofiChannelState, 2>, numBands> lofiStates {};
 
@@ -177,7 +177,7 @@ private:
     std::array<LofiConvolution, 3> samplerConvolutions;
     std::array<LofiConvolution, 3> tapeConvolutions;
 
-    std::array<std::array<float, 2>, 2> lofiReturnFilterStates {};
+    std::array<SvfState, 2> lofiReturnFilterStates {};
 
     juce::AudioBuffer<float> bandBuffer;
     juce::AudioBuffer<float> dryBuffer;
@@ -195,10 +195,11 @@ private:
     int lofiFilterMode = -1;
     juce::Random lofiRandom;
 
+    // Double, like the states of every low-frequency recursion of the chain (see SvfState).
     struct OnePoleHistory
     {
-        float previousInput = 0.0f;
-        float previousOutput = 0.0f;
+        double previousInput = 0.0;
+        double previousOutput = 0.0;
     };
 
     std::array<OnePoleHistory, 2> dcBlockerStates {};

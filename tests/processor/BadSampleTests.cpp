@@ -53,17 +53,17 @@ TEST (SampleGuard, SilencesWhatNoAudioSourceProducesAndPassesLoudSignalsUntouche
     }
 }
 
-TEST (SampleGuard, FindsANonFiniteSampleAnywhereInARun)
+TEST (SampleGuard, FindsANonAudioSampleAnywhereInARun)
 {
-    for (const float bad : { nan, infinity, -infinity })
+    for (const float bad : { nan, infinity, -infinity, 1.01e5f, -1.0e30f })
     {
         for (const int position : { 0, 1, 6, 7, 8, 29 })
         {
-            std::vector<float> samples (30, 3.4e38f);
-            EXPECT_FALSE (containsNonFiniteSample (samples.data(), 30));
+            std::vector<float> samples (30, -largestAudioMagnitude);
+            EXPECT_FALSE (containsNonAudioSample (samples.data(), 30));
             samples[(size_t) position] = bad;
-            EXPECT_TRUE (containsNonFiniteSample (samples.data(), 30)) << bad << " at " << position;
-            EXPECT_FALSE (containsNonFiniteSample (samples.data(), position)) << "samples before it only";
+            EXPECT_TRUE (containsNonAudioSample (samples.data(), 30)) << bad << " at " << position;
+            EXPECT_FALSE (containsNonAudioSample (samples.data(), position)) << "samples before it only";
         }
     }
 }
@@ -252,4 +252,44 @@ std::string describeFactor (const ::testing::TestParamInfo<int>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P (Processor, BadSampleTest, ::testing::Values (0, 1, 2), describeFactor);
+
+// An output beyond the guard's bound says the chain has gone wrong as surely as a NaN does (here an input
+// just inside the bound, lifted 12 dB): the chunk comes out silent and the chain starts afresh.
+TEST (Processor, ChunkBeyondTheGuardsBoundComesOutSilentAndClearsTheChain)
+{
+    const auto prepare = [] (VX1Processor& processor)
+    {
+        processor.routingMask = 0;
+        for (auto [id, value] : { std::pair { "input", 12.0f }, { "lofimode", 0.0f }, { "autosub", 0.0f }, { "upward", 0.0f },
+                                  { "dither", 2.0f } })
+            setParameterValue (processor.parameters, id, value);
+        processor.prepareToPlay (hostRate, preparedBlockSize);
+    };
+
+    VX1Processor blownUp, fresh;
+    prepare (blownUp);
+    prepare (fresh);
+
+    juce::AudioBuffer<float> huge (4, preparedBlockSize), ordinary (4, preparedBlockSize);
+    huge.clear();
+    ordinary.clear();
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        fillWithSine (huge, channel, 1000.0, hostRate, 0.9f * largestAudioMagnitude);
+        fillWithSine (ordinary, channel, 1000.0, hostRate, 0.25f, preparedBlockSize);
+    }
+
+    juce::MidiBuffer midi;
+    blownUp.processBlock (huge, midi);
+    EXPECT_EQ (huge.getMagnitude (0, 0, preparedBlockSize), 0.0f);
+    EXPECT_EQ (huge.getMagnitude (1, 0, preparedBlockSize), 0.0f);
+
+    auto expected = ordinary;
+    fresh.processBlock (expected, midi);
+    blownUp.processBlock (ordinary, midi);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < preparedBlockSize; ++i)
+            ASSERT_EQ (ordinary.getSample (channel, i), expected.getSample (channel, i)) << "channel " << channel << ", sample " << i;
+}
 } // namespace

@@ -26,15 +26,17 @@ double degreesAt (const BiquadSection& s, double frequency, double rate)
     return std::arg (responseAt (s, frequency, rate)) * 180.0 / pi;
 }
 
+// The coefficients are all of order 1; the formulas here round differently from the design's own.
 void expectCoefficients (const BiquadSection& s, double b0, double b1, double b2, double a0, double a1, double a2)
 {
-    EXPECT_FLOAT_EQ (s.b0, (float) (b0 / a0));
-    EXPECT_FLOAT_EQ (s.b1, (float) (b1 / a0));
-    EXPECT_FLOAT_EQ (s.b2, (float) (b2 / a0));
-    EXPECT_FLOAT_EQ (s.a1, (float) (a1 / a0));
-    EXPECT_FLOAT_EQ (s.a2, (float) (a2 / a0));
-    EXPECT_EQ (s.z1, 0.0f);
-    EXPECT_EQ (s.z2, 0.0f);
+    constexpr double tolerance = 1.0e-14;
+    EXPECT_NEAR (s.b0, b0 / a0, tolerance);
+    EXPECT_NEAR (s.b1, b1 / a0, tolerance);
+    EXPECT_NEAR (s.b2, b2 / a0, tolerance);
+    EXPECT_NEAR (s.a1, a1 / a0, tolerance);
+    EXPECT_NEAR (s.a2, a2 / a0, tolerance);
+    EXPECT_EQ (s.z1, 0.0);
+    EXPECT_EQ (s.z2, 0.0);
 }
 
 class OutputFilterDesign : public ::testing::TestWithParam<double> {};
@@ -80,13 +82,11 @@ TEST_P (OutputFilterDesign, AllPassCoefficientsFollowTheirFormulas)
                         1.0 + alpha, -2.0 * std::cos (w), 1.0 - alpha);
 }
 
-INSTANTIATE_TEST_SUITE_P (OutputStage, OutputFilterDesign, ::testing::Values (88200.0, 176400.0, 768000.0));
-
-// Responses of the float coefficients at 2X of 44.1 kHz. At higher rates single precision bends the
-// lowest frequencies (the shelf gives about +1.0 dB instead of +1.5 dB at DC at 768 kHz).
-TEST (OutputFilterDesign, LoudFiltersLiftTheirBands)
+// Responses at every oversampled rate, 2X of 44.1 kHz to 16X of 384 kHz: with double coefficients even
+// the lowest frequencies keep their shape where the poles crowd z = 1.
+TEST_P (OutputFilterDesign, LoudFiltersLiftTheirBands)
 {
-    constexpr double rate = 88200.0;
+    const double rate = GetParam();
     const auto shelf = designLoudShelf (rate);
     const auto peak = designLoudPeak (rate);
 
@@ -97,11 +97,11 @@ TEST (OutputFilterDesign, LoudFiltersLiftTheirBands)
     EXPECT_NEAR (decibelsAt (peak, 20.0, rate), 0.0, 0.01);
 }
 
-TEST (OutputFilterDesign, AllPassesTurnThePhaseAtTheirFrequencyAndKeepTheLevel)
+TEST_P (OutputFilterDesign, AllPassesTurnThePhaseAtTheirFrequencyAndKeepTheLevel)
 {
-    constexpr double rate = 88200.0;
+    const double rate = GetParam();
 
-    for (double frequency : { 80.0, 141.0, 1000.0 })
+    for (double frequency : { 20.0, 80.0, 141.0, 1000.0 })
     {
         const auto first = designFirstOrderAllPass (frequency, rate);
         const auto second = designSecondOrderAllPass (frequency, rate);
@@ -116,6 +116,8 @@ TEST (OutputFilterDesign, AllPassesTurnThePhaseAtTheirFrequencyAndKeepTheLevel)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (OutputStage, OutputFilterDesign, ::testing::Values (88200.0, 176400.0, 768000.0, 6144000.0));
 
 TEST (OutputFilterDesign, PhaseFrequencyStaysBetween5HzAndNearlyHalfTheRate)
 {

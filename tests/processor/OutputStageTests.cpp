@@ -211,11 +211,6 @@ TEST_F (OutputStage, OutputGainAtTheBottomMutes)
             ASSERT_EQ (output.getSample (channel, i), 0.0f);
 }
 
-namespace
-{
-double cookbookCoefficient (double value) { return (double) (float) value; }
-} // namespace
-
 // LOUD against the same path built from textbook filters: the cookbook shelf and peak, a
 // state-variable band-pass at 160 Hz, Q 0.9, fed with the driven band 0.
 TEST_F (OutputStage, LoudAddsTheDrivenLowBandAndTheToneFilters)
@@ -237,15 +232,15 @@ TEST_F (OutputStage, LoudAddsTheDrivenLowBandAndTheToneFilters)
         for (int channel = 0; channel < 2; ++channel)
         {
             ReferenceBiquad shelf, peak;
-            shelf.b0 = cookbookCoefficient (shelfA * ((shelfA + 1) - (shelfA - 1) * cs + rs) / a0s);
-            shelf.b1 = cookbookCoefficient (2 * shelfA * ((shelfA - 1) - (shelfA + 1) * cs) / a0s);
-            shelf.b2 = cookbookCoefficient (shelfA * ((shelfA + 1) - (shelfA - 1) * cs - rs) / a0s);
-            shelf.a1 = cookbookCoefficient (-2 * ((shelfA - 1) + (shelfA + 1) * cs) / a0s);
-            shelf.a2 = cookbookCoefficient (((shelfA + 1) + (shelfA - 1) * cs - rs) / a0s);
-            peak.b0 = cookbookCoefficient ((1 + ap * peakA) / a0p);
-            peak.b1 = peak.a1 = cookbookCoefficient (-2 * std::cos (wp) / a0p);
-            peak.b2 = cookbookCoefficient ((1 - ap * peakA) / a0p);
-            peak.a2 = cookbookCoefficient ((1 - ap / peakA) / a0p);
+            shelf.b0 = shelfA * ((shelfA + 1) - (shelfA - 1) * cs + rs) / a0s;
+            shelf.b1 = 2 * shelfA * ((shelfA - 1) - (shelfA + 1) * cs) / a0s;
+            shelf.b2 = shelfA * ((shelfA + 1) - (shelfA - 1) * cs - rs) / a0s;
+            shelf.a1 = -2 * ((shelfA - 1) + (shelfA + 1) * cs) / a0s;
+            shelf.a2 = ((shelfA + 1) + (shelfA - 1) * cs - rs) / a0s;
+            peak.b0 = (1 + ap * peakA) / a0p;
+            peak.b1 = peak.a1 = -2 * std::cos (wp) / a0p;
+            peak.b2 = (1 - ap * peakA) / a0p;
+            peak.a2 = (1 - ap / peakA) / a0p;
             ReferenceSvf bandPass (160.0, 0.9, rate);
             ReferenceDcBlocker blocker (blockerPole());
 
@@ -270,7 +265,7 @@ TEST_F (OutputStage, LoudAddsTheDrivenLowBandAndTheToneFilters)
                 const double drive = 0.3 * std::tanh (3.0 * low) + 1.5 * std::abs (low);
                 const double z = y[(size_t) channel] + 0.35 * bandPass.process (drive).band;
                 const double expected = blocker.process (0.84 * peak.process (shelf.process (z)));
-                ASSERT_NEAR (output.getSample (channel, i), expected, 1.0e-4) << i;
+                ASSERT_NEAR (output.getSample (channel, i), expected, 1.0e-6) << i;
             }
         }
     }
@@ -288,10 +283,10 @@ TEST_F (OutputStage, LoudFiltersAreDesignedForTheRateWithClearedStates)
     {
         const auto& p = Access::loudPeak (processor)[(size_t) channel];
         const auto& s = Access::loudShelf (processor)[(size_t) channel];
-        EXPECT_EQ (std::vector<float> ({ p.b0, p.b1, p.b2, p.a1, p.a2, p.z1, p.z2 }),
-                   std::vector<float> ({ peak.b0, peak.b1, peak.b2, peak.a1, peak.a2, 0.0f, 0.0f }));
-        EXPECT_EQ (std::vector<float> ({ s.b0, s.b1, s.b2, s.a1, s.a2, s.z1, s.z2 }),
-                   std::vector<float> ({ shelf.b0, shelf.b1, shelf.b2, shelf.a1, shelf.a2, 0.0f, 0.0f }));
+        EXPECT_EQ (std::vector<double> ({ p.b0, p.b1, p.b2, p.a1, p.a2, p.z1, p.z2 }),
+                   std::vector<double> ({ peak.b0, peak.b1, peak.b2, peak.a1, peak.a2, 0.0, 0.0 }));
+        EXPECT_EQ (std::vector<double> ({ s.b0, s.b1, s.b2, s.a1, s.a2, s.z1, s.z2 }),
+                   std::vector<double> ({ shelf.b0, shelf.b1, shelf.b2, shelf.a1, shelf.a2, 0.0, 0.0 }));
     }
     EXPECT_EQ (Access::loudBandPassStates (processor)[0][1], 0.0f);
 
@@ -419,8 +414,8 @@ TEST_F (OutputStage, AnalogPhaseIsRedesignedOnlyWhenItsSettingsMove)
     set ("aphase", 1.0f);
     Access::prepareOutputChunk (processor);
     const auto firstOrder = designFirstOrderAllPass (80.06f, rate);
-    EXPECT_EQ (std::vector<float> ({ shifters[1][0].b0, shifters[1][0].b1, shifters[1][0].b2, shifters[1][0].a1, shifters[1][0].a2 }),
-               std::vector<float> ({ firstOrder.b0, firstOrder.b1, firstOrder.b2, firstOrder.a1, firstOrder.a2 }));
+    EXPECT_EQ (std::vector<double> ({ shifters[1][0].b0, shifters[1][0].b1, shifters[1][0].b2, shifters[1][0].a1, shifters[1][0].a2 }),
+               std::vector<double> ({ firstOrder.b0, firstOrder.b1, firstOrder.b2, firstOrder.a1, firstOrder.a2 }));
 }
 
 namespace

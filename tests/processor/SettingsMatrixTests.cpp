@@ -10,7 +10,7 @@
 
 namespace
 {
-// Samples of each pinned case as the chain rendered them before its stages ran as vector code.
+// Samples of each pinned case as the chain renders them on the one-lane baseline target.
 std::vector<float> readPinnedSamples()
 {
     std::ifstream stream (VX1_TEST_FIXTURES "/settings-matrix-pins.f32", std::ios::binary);
@@ -21,9 +21,7 @@ std::vector<float> readPinnedSamples()
 }
 
 // Vector logarithms, powers and tangents within a few ulps of the C library's keep every sample
-// within 1e-5 of the scalar chain's render. Behind LOUD the scalar chain's own render moves by
-// 3.5e-4 when its input moves by one ulp (the rounding noise of its low shelf), so there the
-// bound is 1e-3.
+// within 1e-5 of the scalar chain's render, on every target.
 void expectPinnedRender (const std::string& name)
 {
     const auto cases = settings_matrix::makeCases();
@@ -36,7 +34,8 @@ void expectPinnedRender (const std::string& name)
     const auto position = std::find (pinned.begin(), pinned.end(), name) - pinned.begin();
     const auto samples = readPinnedSamples();
     ASSERT_EQ (samples.size(), pinned.size() * 2 * (size_t) perChannel);
-    const float tolerance = c->sensitivity == settings_matrix::Sensitivity::smooth ? 1.0e-5f : 1.0e-3f;
+    ASSERT_EQ (c->sensitivity, settings_matrix::Sensitivity::smooth) << "a quantising case moves by whole steps";
+    constexpr float tolerance = 1.0e-5f;
 
     for (int channel = 0; channel < 2; ++channel)
     {

@@ -22,10 +22,6 @@ namespace settings_matrix
 enum class Sensitivity
 {
     smooth,
-    // LOUD and the analog phase run low-frequency transposed direct-form biquads in single
-    // precision at the oversampled rate: their rounding noise follows every bit of their input,
-    // so a one-ulp change upstream moves the output by up to 1e-3.
-    amplifiesRounding,
     // The SAMPLER crush: a sample a few ulps off may land on the next step.
     quantises
 };
@@ -102,8 +98,6 @@ inline std::vector<Case> makeCases()
     cases.back().parameters.insert (cases.back().parameters.end(), phase.begin(), phase.end());
     cases.push_back ({ "loud-and-phase-16x", 48000.0, with ({ { "oversample", 2.0f }, { "loud", 1.0f }, { "stereo", 2.0f } }) });
     cases.back().parameters.insert (cases.back().parameters.end(), phase.begin(), phase.end());
-    for (auto* c : { &cases.end()[-3], &cases.end()[-2], &cases.end()[-1] })
-        c->sensitivity = Sensitivity::amplifiesRounding;
 
     cases.push_back ({ "lofi-sampler", 48000.0, { { "oversample", 1.0f }, { "lofimode", 1.0f }, { "lofiamt", 40.0f }, { "dither", 2.0f } },
                        everyModuleInEveryBand, defaultModuleOrder });
