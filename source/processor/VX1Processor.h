@@ -145,7 +145,7 @@ private:
     SvfCoefficients sidechainFilter;
     float sidechainFilterFrequency = -1.0f;
     std::array<std::array<BandCompressorState, 2>, numBands> bandStates {};
-    float detectorPower = 0.0f;
+    double detectorPower = 0.0;
     std::array<InterBandState, numBands> interBandStates {};
     std::array<BiquadSection, 2> loudPeak {};
     std::array<BiquadSection, 2> loudShelf {};
