@@ -10,7 +10,7 @@
 
 namespace
 {
-// Samples of each pinned case as the chain rendered them before its stages ran as vector code.
+// Samples of each pinned case as VX1RenderMatrix pin rendered them on the widest vector target.
 std::vector<float> readPinnedSamples()
 {
     std::ifstream stream (VX1_TEST_FIXTURES "/settings-matrix-pins.f32", std::ios::binary);
@@ -20,10 +20,10 @@ std::vector<float> readPinnedSamples()
     return samples;
 }
 
-// Vector logarithms, powers and tangents within a few ulps of the C library's keep every sample
-// within 1e-5 of the scalar chain's render. Behind LOUD the scalar chain's own render moves by
-// 3.5e-4 when its input moves by one ulp (the rounding noise of its low shelf), so there the
-// bound is 1e-3.
+// Vector logarithms, powers and tangents within a few ulps of the C library's keep every target's
+// samples within 1e-5 of the pinned render. Behind LOUD the chain's own render moves by 3.5e-4
+// when its input moves by one ulp (the rounding noise of its low shelf), so there the bound is
+// 1e-3.
 void expectPinnedRender (const std::string& name)
 {
     const auto cases = settings_matrix::makeCases();
