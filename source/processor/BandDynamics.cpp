@@ -85,7 +85,27 @@ void scatterFactors (const CompressorLanes& lanes, LaneMask compressed, bool lin
     }
 }
 
-// A one-pole follower of the lanes from `lane` on, its state as value + error (FollowerLanes).
+// A follower of the lanes from `lane` on that float does not stall (stepFloatFollower); its
+// record keeps no error.
+struct FloatFollower
+{
+    Vector value;
+
+    FloatFollower (Tag d, const FollowerLanes& lanes, int lane)
+        : value (hn::Add (hn::Load (d, lanes.value.lanes.data() + lane), hn::Load (d, lanes.error.lanes.data() + lane)))
+    {
+    }
+
+    HWY_INLINE Vector follow (Vector target, Vector step) { return stepFloatFollower (target, step, value); }
+
+    void store (Tag d, FollowerLanes& lanes, int lane) const
+    {
+        hn::Store (value, d, lanes.value.lanes.data() + lane);
+        hn::Store (hn::Zero (d), d, lanes.error.lanes.data() + lane);
+    }
+};
+
+// A follower of the lanes from `lane` on, its state as value + error (FollowerLanes).
 struct Follower
 {
     Vector value, error;
@@ -176,9 +196,9 @@ void compressLanes (Tag d, const CompressorSnapshot& snapshot, const CompressorS
 
     const auto gated = [&] (CompressorField field, double coefficient, hn::Mask<Tag> route)
     { return GatedFollower (d, state.fields[field], lane, coefficient, route); };
-    Follower fast (d, state.fields[fastPowerField], lane);
+    FloatFollower fast (d, state.fields[fastPowerField], lane);
     Follower slow (d, state.fields[slowPowerField], lane);
-    Follower smoothed (d, state.fields[smoothedGainField], lane);
+    FloatFollower smoothed (d, state.fields[smoothedGainField], lane);
     auto attackLevel = gated (attackLevelField, snapshot.attackCoefficient, attackLevelRoute);
     auto releaseLevel = gated (releaseLevelField, snapshot.releaseCoefficient, releaseLevelRoute);
     auto attackGain = gated (attackGainField, snapshot.attackCoefficient, attackGainRoute);

@@ -144,10 +144,11 @@ constexpr CompressorLaneState::Members compressorFields {
 
 // The inter-band records (InterBandState, one per band): fastPower in lane 2k and slowPower in
 // lane 2k + 1 of one pair of blocks, so that one recursion runs both; maskGain and upwardGain in
-// lane 2k of theirs. autoSubGain lives in band 0's record only.
+// lane 2k of theirs, maskGain in float alone. autoSubGain lives in band 0's record only.
 struct InterBandLaneState
 {
-    FollowerLanes powers, maskGains, upwardGains;
+    FollowerLanes powers, upwardGains;
+    LaneBlock maskGains;
     double autoSubGain = 0.0;
 
     void load (const std::array<InterBandState, numBands>& records) noexcept
@@ -157,7 +158,7 @@ struct InterBandLaneState
             const auto& record = records[(std::size_t) band];
             powers.load (bandLane (band, 0), record.fastPower);
             powers.load (bandLane (band, 1), record.slowPower);
-            maskGains.load (bandLane (band, 0), record.maskGain);
+            maskGains.lanes[(std::size_t) bandLane (band, 0)] = (float) record.maskGain;
             upwardGains.load (bandLane (band, 0), record.upwardGain);
         }
 
@@ -171,7 +172,7 @@ struct InterBandLaneState
             auto& record = records[(std::size_t) band];
             record.fastPower = powers.stateOf (bandLane (band, 0));
             record.slowPower = powers.stateOf (bandLane (band, 1));
-            record.maskGain = maskGains.stateOf (bandLane (band, 0));
+            record.maskGain = maskGains.lanes[(std::size_t) bandLane (band, 0)];
             record.upwardGain = upwardGains.stateOf (bandLane (band, 0));
         }
 

@@ -23,12 +23,21 @@ HWY_INLINE hn::Vec<D> stepOf (D d, double coefficient)
     return hn::Set (d, (float) (1.0 - coefficient));
 }
 
-// state += step (target - state), step = 1 - c, with the state held as value + error
-// (FollowerLanes). A float state alone loses every step smaller than half its ulp and stalls up to
-// ulp / (2 step) short of the target: more than 10 dB for a 2 s follower in dB at 6 MHz. Here the
-// error gathers what the float sum drops, exactly (Fast2Sum, exact while the increment is no
-// larger than the value, as it is near the target), until it moves the value by an ulp; the value
-// so settles within half an ulp of the target, as close as a float gets.
+// state += step (target - state), step = 1 - c, in plain float. A step smaller than half an ulp
+// of the state is lost, so the follower stalls up to ulp / (2 step) short of its target. At a
+// 6 MHz oversampled rate that is 0.02 dB for a 12 ms power, for a 60 ms follower of gains within
+// 2 dB of 0 dB and for a 1.5 ms one within 64 dB, but more than 10 dB for a 2 s follower in dB.
+template <class V>
+HWY_INLINE V stepFloatFollower (V target, V step, V& value)
+{
+    value = hn::MulAdd (step, hn::Sub (target, value), value);
+    return value;
+}
+
+// The same with the state held as value + error (FollowerLanes), for the followers that float
+// would stall: the error gathers what the float sum drops, exactly (Fast2Sum, exact while the
+// increment is no larger than the value, as it is near the target), until it moves the value by
+// an ulp, so the value settles within half an ulp of the target, as close as a float gets.
 template <class V>
 HWY_INLINE V stepFollower (V target, V step, V& value, V& error)
 {

@@ -85,7 +85,7 @@ void scatterFactors (const InterBandRows& rows, const std::array<float*, numBand
 //   AUTOMATIC SUB (scalar, one state): state follows computeAutoSubTarget with c15 while the cut
 //   deepens and c250 otherwise; G0 += state, G1 += 0.35 state
 //   MASK: the targets of computeMaskTargets, from F of the band and its neighbours;
-//   maskGain follows t with c60; G += maskGain
+//   maskGain follows t with c60, in plain float; G += maskGain
 //   UPWARD: v = computeUpwardTarget (F, S, u); state follows v with c120 while it rises and c20
 //   otherwise; G += state
 void ProcessInterBand (const InterBandCoefficients& c, const InterBandSwitches& switches, InterBandLaneState& state,
@@ -158,8 +158,7 @@ void ProcessInterBand (const InterBandCoefficients& c, const InterBandSwitches& 
         for (int lane = 0; lane < numBandLanes; lane += gainStride)
         {
             const auto cutting = selectedLanes (d, cutLanes, lane), lifting = selectedLanes (d, liftLanes, lane);
-            auto maskGain = hn::Load (d, state.maskGains.value.lanes.data() + lane);
-            auto maskError = hn::Load (d, state.maskGains.error.lanes.data() + lane);
+            auto maskGain = hn::Load (d, state.maskGains.lanes.data() + lane);
             auto upwardGain = hn::Load (d, state.upwardGains.value.lanes.data() + lane);
             auto upwardError = hn::Load (d, state.upwardGains.error.lanes.data() + lane);
 
@@ -181,7 +180,7 @@ void ProcessInterBand (const InterBandCoefficients& c, const InterBandSwitches& 
                     const auto lifts = hn::AndNot (hn::Lt (fast, limit), hn::And (lifting, hn::Gt (liftExcess, hn::Zero (d))));
                     const auto lift = hn::IfThenElseZero (lifts, hn::Min (hn::Mul (hn::Set (d, 0.1f), liftExcess), hn::Set (d, 1.5f)));
                     const auto cut = hn::IfThenElseZero (cuts, hn::Min (hn::Mul (hn::Set (d, 0.15f), cutExcess), hn::Set (d, 2.0f)));
-                    gain = hn::Add (gain, stepFollower (hn::Sub (lift, cut), maskStep, maskGain, maskError));
+                    gain = hn::Add (gain, stepFloatFollower (hn::Sub (lift, cut), maskStep, maskGain));
                 }
 
                 if (upward)
@@ -198,8 +197,7 @@ void ProcessInterBand (const InterBandCoefficients& c, const InterBandSwitches& 
                 hn::Store (hn::IfThenElse (hn::Gt (hn::Abs (gain), dead), factor, one), d, rows.gains.row (i) + lane);
             }
 
-            hn::Store (maskGain, d, state.maskGains.value.lanes.data() + lane);
-            hn::Store (maskError, d, state.maskGains.error.lanes.data() + lane);
+            hn::Store (maskGain, d, state.maskGains.lanes.data() + lane);
             hn::Store (upwardGain, d, state.upwardGains.value.lanes.data() + lane);
             hn::Store (upwardError, d, state.upwardGains.error.lanes.data() + lane);
         }
