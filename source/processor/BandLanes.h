@@ -67,7 +67,8 @@ inline LaneBlock makeLaneSelection (LaneMask mask) noexcept
 }
 
 // A follower's state in every lane: the float nearest the record's double, and what that float
-// misses of it. The kernels step the pair as one number of twice the float precision.
+// misses of it. The kernels step the pair as one number of twice the float precision, or the
+// value alone, with no error, for a follower that float does not stall.
 struct FollowerLanes
 {
     LaneBlock value, error;
