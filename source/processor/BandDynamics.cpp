@@ -3,6 +3,7 @@
 #include <hwy/foreach_target.h>
 
 #include "processor/BandDynamics.h"
+#include "processor/FollowerStep-inl.h"
 #include "processor/LaneMath-inl.h"
 
 #include <hwy/highway.h>
@@ -84,57 +85,97 @@ void scatterFactors (const CompressorLanes& lanes, LaneMask compressed, bool lin
     }
 }
 
-// A one-pole follower that acts only while it is engaged and lets the value through otherwise:
-// value = (1 - c) value + c state when engaged; then state = value. Lanes outside `route` keep
-// value and state.
-struct Follower
+// A follower of the lanes from `lane` on that float does not stall (stepFloatFollower); its
+// record keeps no error.
+struct FloatFollower
 {
-    Vector state, keep, take;
-    hn::Mask<Tag> route;
+    Vector value;
 
-    Follower (Tag d, const float* stateLanes, float coefficient, hn::Mask<Tag> lanes)
-        : state (hn::Load (d, stateLanes)), keep (hn::Set (d, coefficient)), take (hn::Set (d, 1.0f - coefficient)), route (lanes)
+    FloatFollower (Tag d, const FollowerLanes& lanes, int lane)
+        : value (hn::Add (hn::Load (d, lanes.value.lanes.data() + lane), hn::Load (d, lanes.error.lanes.data() + lane)))
     {
     }
 
-    HWY_INLINE Vector follow (Vector value, hn::Mask<Tag> engaged)
+    HWY_INLINE Vector follow (Vector target, Vector step) { return stepFloatFollower (target, step, value); }
+
+    void store (Tag d, FollowerLanes& lanes, int lane) const
     {
-        const auto smoothed = hn::Add (hn::Mul (take, value), hn::Mul (keep, state));
-        const auto result = hn::IfThenElse (hn::And (route, engaged), smoothed, value);
-        state = hn::IfThenElse (route, result, state);
-        return result;
+        hn::Store (value, d, lanes.value.lanes.data() + lane);
+        hn::Store (hn::Zero (d), d, lanes.error.lanes.data() + lane);
+    }
+};
+
+// A follower of the lanes from `lane` on, its state as value + error (FollowerLanes).
+struct Follower
+{
+    Vector value, error;
+
+    Follower (Tag d, const FollowerLanes& lanes, int lane)
+        : value (hn::Load (d, lanes.value.lanes.data() + lane)), error (hn::Load (d, lanes.error.lanes.data() + lane))
+    {
+    }
+
+    HWY_INLINE Vector follow (Vector target, Vector step) { return stepFollower (target, step, value, error); }
+
+    void store (Tag d, FollowerLanes& lanes, int lane) const
+    {
+        hn::Store (value, d, lanes.value.lanes.data() + lane);
+        hn::Store (error, d, lanes.error.lanes.data() + lane);
+    }
+};
+
+// A follower that acts only while it is engaged and lets the value through otherwise:
+// value = state + (1 - c)(value - state) when engaged; then state = value. Lanes outside `route`
+// keep their state; they follow along in the loop, where nothing reads them, and are put back on
+// store.
+struct GatedFollower : Follower
+{
+    Vector step, heldValue, heldError;
+    hn::Mask<Tag> route;
+
+    GatedFollower (Tag d, const FollowerLanes& lanes, int lane, double coefficient, hn::Mask<Tag> lanesRouted)
+        : Follower (d, lanes, lane), step (stepOf (d, coefficient)), heldValue (value), heldError (error), route (lanesRouted)
+    {
+    }
+
+    HWY_INLINE Vector gate (Vector input, hn::Mask<Tag> engaged)
+    {
+        auto followed = value;
+        stepFollower (input, step, followed, error);
+        const auto active = hn::And (route, engaged);
+        value = hn::IfThenElse (active, followed, input);
+        // Let through, the value is exact.
+        error = hn::IfThenElseZero (active, error);
+        return value;
     }
 
     // Before Comp, Attack slows rising levels and Release falling ones; after Comp, Attack slows a
     // deepening gain reduction (a falling gain) and Release its recovery.
-    HWY_INLINE Vector followRising (Vector value) { return follow (value, hn::Gt (value, state)); }
-    HWY_INLINE Vector followFalling (Vector value) { return follow (value, hn::Gt (state, value)); }
+    HWY_INLINE Vector followRising (Vector input) { return gate (input, hn::Gt (input, value)); }
+    HWY_INLINE Vector followFalling (Vector input) { return gate (input, hn::Gt (value, input)); }
+
+    void store (Tag d, FollowerLanes& lanes, int lane) const
+    {
+        hn::Store (hn::IfThenElse (route, value, heldValue), d, lanes.value.lanes.data() + lane);
+        hn::Store (hn::IfThenElse (route, error, heldError), d, lanes.error.lanes.data() + lane);
+    }
 };
 
 // One vector of lanes (from `lane` on) through every sample of the pass. Per sample and lane:
-//   fastPower = (1 - c12) m^2 + c12 fastPower; slowPower likewise with c2s; L = powerToDecibels (2 fastPower)
+//   fastPower += (1 - c12) (m^2 - fastPower); slowPower likewise with c2s; L = powerToDecibels (2 fastPower)
 //   the steps in order (Comp: g = computeSoftKneeGain (L - T', S, W) with the lifted threshold
 //   T' = T + D (max (powerToDecibels (2 slowPower) + 6, T) - T); the followers; Sidechain before
 //   Comp: L = powerToDecibels (10^(L/10) (1 - sa) + sa detector power); after: g += sa detector gain)
 //   the built-in 10 ms attack and 200 ms release where the band lacks its own
-//   smoothedGain = c1.5 smoothedGain + (1 - c1.5) g
+//   smoothedGain += (1 - c1.5) (g - smoothedGain)
 //   factor = 10^((smoothedGain + make-up) x 0.05), exactly 0 at -200 dB or below, NaN for a NaN gain.
 void compressLanes (Tag d, const CompressorSnapshot& snapshot, const CompressorSteps& steps, const std::array<LaneBlock, 4>& selections,
                     const LaneBlock& builtInAttackLanes, const LaneBlock& builtInReleaseLanes, CompressorLaneState& state,
                     const DetectorChannels& detector, int lane, CompressorRows& rows)
 {
-    const auto fieldLanes = [&state, lane] (CompressorField field) { return state.fields[field].lanes.data() + lane; };
     const auto all = hn::FirstN (d, hn::Lanes (d));
-    auto fast = hn::Load (d, fieldLanes (fastPowerField));
-    auto slow = hn::Load (d, fieldLanes (slowPowerField));
-    auto smoothed = hn::Load (d, fieldLanes (smoothedGainField));
-    Follower attackLevel (d, fieldLanes (attackLevelField), snapshot.attackCoefficient, all);
-    Follower releaseLevel (d, fieldLanes (releaseLevelField), snapshot.releaseCoefficient, all);
-    Follower attackGain (d, fieldLanes (attackGainField), snapshot.attackCoefficient, all);
-    Follower releaseGain (d, fieldLanes (releaseGainField), snapshot.releaseCoefficient, all);
-    Follower builtInAttack (d, fieldLanes (defaultAttackGainField), snapshot.coefficient10ms, selectedLanes (d, builtInAttackLanes, lane));
-    Follower builtInRelease (d, fieldLanes (defaultReleaseGainField), snapshot.coefficient200ms, selectedLanes (d, builtInReleaseLanes, lane));
     std::array<hn::Mask<Tag>, 4> routes { all, all, all, all };
+    auto attackLevelRoute = all, releaseLevelRoute = all, attackGainRoute = all, releaseGainRoute = all;
 
     for (int index = 0; index < steps.count; ++index)
     {
@@ -143,19 +184,30 @@ void compressLanes (Tag d, const CompressorSnapshot& snapshot, const CompressorS
 
         switch (steps.steps[(size_t) index])
         {
-            case SectionStep::attackLevel: attackLevel.route = route; break;
-            case SectionStep::releaseLevel: releaseLevel.route = route; break;
-            case SectionStep::attackGain: attackGain.route = route; break;
-            case SectionStep::releaseGain: releaseGain.route = route; break;
+            case SectionStep::attackLevel: attackLevelRoute = route; break;
+            case SectionStep::releaseLevel: releaseLevelRoute = route; break;
+            case SectionStep::attackGain: attackGainRoute = route; break;
+            case SectionStep::releaseGain: releaseGainRoute = route; break;
             case SectionStep::comp:
             case SectionStep::sidechainLevel:
             case SectionStep::sidechainGain: break;
         }
     }
 
-    const auto fastKeep = hn::Set (d, snapshot.coefficient12ms), fastTake = hn::Set (d, 1.0f - snapshot.coefficient12ms);
-    const auto slowKeep = hn::Set (d, snapshot.coefficient2s), slowTake = hn::Set (d, 1.0f - snapshot.coefficient2s);
-    const auto smoothKeep = hn::Set (d, snapshot.coefficient1500us), smoothTake = hn::Set (d, 1.0f - snapshot.coefficient1500us);
+    const auto gated = [&] (CompressorField field, double coefficient, hn::Mask<Tag> route)
+    { return GatedFollower (d, state.fields[field], lane, coefficient, route); };
+    FloatFollower fast (d, state.fields[fastPowerField], lane);
+    Follower slow (d, state.fields[slowPowerField], lane);
+    FloatFollower smoothed (d, state.fields[smoothedGainField], lane);
+    auto attackLevel = gated (attackLevelField, snapshot.attackCoefficient, attackLevelRoute);
+    auto releaseLevel = gated (releaseLevelField, snapshot.releaseCoefficient, releaseLevelRoute);
+    auto attackGain = gated (attackGainField, snapshot.attackCoefficient, attackGainRoute);
+    auto releaseGain = gated (releaseGainField, snapshot.releaseCoefficient, releaseGainRoute);
+    auto builtInAttack = gated (defaultAttackGainField, snapshot.coefficient10ms, selectedLanes (d, builtInAttackLanes, lane));
+    auto builtInRelease = gated (defaultReleaseGainField, snapshot.coefficient200ms, selectedLanes (d, builtInReleaseLanes, lane));
+
+    const auto fastStep = stepOf (d, snapshot.coefficient12ms), slowStep = stepOf (d, snapshot.coefficient2s);
+    const auto smoothStep = stepOf (d, snapshot.coefficient1500us);
     const auto threshold = hn::Set (d, snapshot.threshold), dynamic = hn::Set (d, snapshot.dynamic);
     const auto slope = hn::Set (d, snapshot.slope), knee = hn::Set (d, snapshot.kneeWidth);
     const auto inverseTwoKnee = hn::Set (d, snapshot.kneeWidth > 0.0f ? 1.0f / (2.0f * snapshot.kneeWidth) : 0.0f);
@@ -172,9 +224,8 @@ void compressLanes (Tag d, const CompressorSnapshot& snapshot, const CompressorS
     {
         const auto magnitude = hn::Load (d, rows.magnitudes.row (i) + lane);
         const auto squared = hn::Mul (magnitude, magnitude);
-        fast = hn::Add (hn::Mul (fastTake, squared), hn::Mul (fastKeep, fast));
-        slow = hn::Add (hn::Mul (slowTake, squared), hn::Mul (slowKeep, slow));
-        auto level = powerToDecibels (d, hn::Mul (two, fast));
+        auto level = powerToDecibels (d, hn::Mul (two, fast.follow (squared, fastStep)));
+        slow.follow (squared, slowStep);
         auto gain = hn::Zero (d);
 
         for (int index = 0; index < steps.count; ++index)
@@ -184,7 +235,7 @@ void compressLanes (Tag d, const CompressorSnapshot& snapshot, const CompressorS
                 case SectionStep::comp:
                 {
                     auto lifted = threshold;
-                    const auto slowPower = hn::Mul (two, slow);
+                    const auto slowPower = hn::Mul (two, slow.value);
                     if (lifts && ! hn::AllFalse (d, hn::Ge (hn::Add (slowPower, offset), liftingPower)))
                     {
                         const auto slowLevel = powerToDecibels (d, slowPower);
@@ -215,23 +266,22 @@ void compressLanes (Tag d, const CompressorSnapshot& snapshot, const CompressorS
         if (steps.builtInRelease != 0)
             gain = builtInRelease.followRising (gain);
 
-        smoothed = hn::Add (hn::Mul (smoothKeep, smoothed), hn::Mul (smoothTake, gain));
-        const auto total = hn::Add (smoothed, hn::Set (d, detector.makeUp[rows.first + i]));
+        const auto total = hn::Add (smoothed.follow (gain, smoothStep), hn::Set (d, detector.makeUp[rows.first + i]));
         // A NaN gain stays NaN, so that it reaches the output, where the block frame clears the chain, instead of
         // muting the band for good.
         const auto factor = hn::IfThenZeroElse (hn::Le (total, floor), exp10 (d, hn::Mul (total, twentieth)));
         hn::Store (hn::IfThenElse (hn::Eq (total, total), factor, total), d, rows.factors.row (i) + lane);
     }
 
-    hn::Store (fast, d, fieldLanes (fastPowerField));
-    hn::Store (slow, d, fieldLanes (slowPowerField));
-    hn::Store (smoothed, d, fieldLanes (smoothedGainField));
-    hn::Store (attackLevel.state, d, fieldLanes (attackLevelField));
-    hn::Store (releaseLevel.state, d, fieldLanes (releaseLevelField));
-    hn::Store (attackGain.state, d, fieldLanes (attackGainField));
-    hn::Store (releaseGain.state, d, fieldLanes (releaseGainField));
-    hn::Store (builtInAttack.state, d, fieldLanes (defaultAttackGainField));
-    hn::Store (builtInRelease.state, d, fieldLanes (defaultReleaseGainField));
+    fast.store (d, state.fields[fastPowerField], lane);
+    slow.store (d, state.fields[slowPowerField], lane);
+    smoothed.store (d, state.fields[smoothedGainField], lane);
+    attackLevel.store (d, state.fields[attackLevelField], lane);
+    releaseLevel.store (d, state.fields[releaseLevelField], lane);
+    attackGain.store (d, state.fields[attackGainField], lane);
+    releaseGain.store (d, state.fields[releaseGainField], lane);
+    builtInAttack.store (d, state.fields[defaultAttackGainField], lane);
+    builtInRelease.store (d, state.fields[defaultReleaseGainField], lane);
 }
 } // namespace
 

@@ -66,22 +66,42 @@ inline LaneBlock makeLaneSelection (LaneMask mask) noexcept
     return block;
 }
 
-// The records of all band channels, one lane block per field. `members` lists the record's
-// fields in the order of the blocks; only the lanes of `lanes` are copied either way.
+// A follower's state in every lane: the float nearest the record's double, and what that float
+// misses of it. The kernels step the pair as one number of twice the float precision, or the
+// value alone, with no error, for a follower that float does not stall.
+struct FollowerLanes
+{
+    LaneBlock value, error;
+
+    void load (int lane, double state) noexcept
+    {
+        const float nearest = (float) state;
+        value.lanes[(std::size_t) lane] = nearest;
+        error.lanes[(std::size_t) lane] = (float) (state - (double) nearest);
+    }
+
+    double stateOf (int lane) const noexcept
+    {
+        return (double) value.lanes[(std::size_t) lane] + (double) error.lanes[(std::size_t) lane];
+    }
+};
+
+// The records of all band channels, one pair of lane blocks per field. `members` lists the
+// record's fields in the order of the blocks; only the lanes of `lanes` are copied either way.
 template <typename Record, std::size_t numFields>
 struct RecordLanes
 {
     using Records = std::array<std::array<Record, 2>, numBands>;
-    using Members = std::array<float Record::*, numFields>;
+    using Members = std::array<double Record::*, numFields>;
 
-    std::array<LaneBlock, numFields> fields {};
+    std::array<FollowerLanes, numFields> fields {};
 
     void load (const Records& records, const Members& members, LaneMask lanes) noexcept
     {
         for (int lane = 0; lane < numBandLanes; ++lane)
             if ((lanes >> lane) & 1u)
                 for (std::size_t field = 0; field < numFields; ++field)
-                    fields[field].lanes[(std::size_t) lane] = recordOf (records, lane).*members[field];
+                    fields[field].load (lane, recordOf (records, lane).*members[field]);
     }
 
     void store (Records& records, const Members& members, LaneMask lanes) const noexcept
@@ -89,7 +109,7 @@ struct RecordLanes
         for (int lane = 0; lane < numBandLanes; ++lane)
             if ((lanes >> lane) & 1u)
                 for (std::size_t field = 0; field < numFields; ++field)
-                    recordOf (records, lane).*members[field] = fields[field].lanes[(std::size_t) lane];
+                    recordOf (records, lane).*members[field] = fields[field].stateOf (lane);
     }
 
 private:
@@ -124,22 +144,23 @@ constexpr CompressorLaneState::Members compressorFields {
 };
 
 // The inter-band records (InterBandState, one per band): fastPower in lane 2k and slowPower in
-// lane 2k + 1 of one block, so that one recursion runs both; maskGain and upwardGain in lane 2k
-// of theirs. autoSubGain lives in band 0's record only.
+// lane 2k + 1 of one pair of blocks, so that one recursion runs both; maskGain and upwardGain in
+// lane 2k of theirs, maskGain in float alone. autoSubGain lives in band 0's record only.
 struct InterBandLaneState
 {
-    LaneBlock powers, maskGains, upwardGains;
-    float autoSubGain = 0.0f;
+    FollowerLanes powers, upwardGains;
+    LaneBlock maskGains;
+    double autoSubGain = 0.0;
 
     void load (const std::array<InterBandState, numBands>& records) noexcept
     {
         for (int band = 0; band < numBands; ++band)
         {
             const auto& record = records[(std::size_t) band];
-            powers.lanes[(std::size_t) bandLane (band, 0)] = record.fastPower;
-            powers.lanes[(std::size_t) bandLane (band, 1)] = record.slowPower;
-            maskGains.lanes[(std::size_t) bandLane (band, 0)] = record.maskGain;
-            upwardGains.lanes[(std::size_t) bandLane (band, 0)] = record.upwardGain;
+            powers.load (bandLane (band, 0), record.fastPower);
+            powers.load (bandLane (band, 1), record.slowPower);
+            maskGains.lanes[(std::size_t) bandLane (band, 0)] = (float) record.maskGain;
+            upwardGains.load (bandLane (band, 0), record.upwardGain);
         }
 
         autoSubGain = records[0].autoSubGain;
@@ -150,10 +171,10 @@ struct InterBandLaneState
         for (int band = 0; band < numBands; ++band)
         {
             auto& record = records[(std::size_t) band];
-            record.fastPower = powers.lanes[(std::size_t) bandLane (band, 0)];
-            record.slowPower = powers.lanes[(std::size_t) bandLane (band, 1)];
+            record.fastPower = powers.stateOf (bandLane (band, 0));
+            record.slowPower = powers.stateOf (bandLane (band, 1));
             record.maskGain = maskGains.lanes[(std::size_t) bandLane (band, 0)];
-            record.upwardGain = upwardGains.lanes[(std::size_t) bandLane (band, 0)];
+            record.upwardGain = upwardGains.stateOf (bandLane (band, 0));
         }
 
         records[0].autoSubGain = autoSubGain;

@@ -12,23 +12,25 @@ enum class StereoMode
     MidSide = 2
 };
 
-// The compressor settings that one chunk reads from the parameters, with its one-pole coefficients.
+// The compressor settings that one chunk reads from the parameters, with its one-pole
+// coefficients in double: 1 - c of a 2 s follower at 6 MHz is 8.1e-8, which a float c gets wrong
+// by a quarter.
 struct CompressorSnapshot
 {
     float threshold = 0.0f;
     float slope = 0.0f;
     float kneeWidth = 0.0f;
     float makeUp = 0.0f;
-    float attackCoefficient = 0.0f;
-    float releaseCoefficient = 0.0f;
-    float coefficient10ms = 0.0f;
-    float coefficient200ms = 0.0f;
+    double attackCoefficient = 0.0;
+    double releaseCoefficient = 0.0;
+    double coefficient10ms = 0.0;
+    double coefficient200ms = 0.0;
     float dynamic = 0.0f;
-    float coefficient2s = 0.0f;
+    double coefficient2s = 0.0;
     float sidechainAmount = 0.0f;
     StereoMode stereoMode = StereoMode::Dual;
-    float coefficient12ms = 0.0f;
-    float coefficient1500us = 0.0f;
+    double coefficient12ms = 0.0;
+    double coefficient1500us = 0.0;
 };
 
 // One band's routed modules for one chunk, in processing order; Lofi is kept apart.

@@ -4,16 +4,16 @@
 #include <algorithm>
 #include <cmath>
 
-float computeOnePoleCoefficient (float seconds, float oversampledRate) noexcept
+double computeOnePoleCoefficient (double seconds, double oversampledRate) noexcept
 {
-    return std::exp (-1.0f / (seconds * oversampledRate));
+    return std::exp (-1.0 / (seconds * oversampledRate));
 }
 
 CompressorSnapshot computeCompressorSnapshot (const CompressorParameterValues& values, float oversampledRate) noexcept
 {
     const auto coefficientForMilliseconds = [oversampledRate] (float milliseconds)
     {
-        return computeOnePoleCoefficient (milliseconds * 0.001f, oversampledRate);
+        return computeOnePoleCoefficient (milliseconds * 0.001, oversampledRate);
     };
 
     const float amount = std::clamp (values.comp / 100.0f, 0.0f, 1.0f);
@@ -31,7 +31,7 @@ CompressorSnapshot computeCompressorSnapshot (const CompressorParameterValues& v
     snapshot.coefficient10ms = coefficientForMilliseconds (10.0f);
     snapshot.coefficient200ms = coefficientForMilliseconds (200.0f);
     snapshot.dynamic = values.dynamic / 100.0f;
-    snapshot.coefficient2s = computeOnePoleCoefficient (2.0f, oversampledRate);
+    snapshot.coefficient2s = computeOnePoleCoefficient (2.0, oversampledRate);
     snapshot.sidechainAmount = values.scamount / 100.0f;
     snapshot.stereoMode = static_cast<StereoMode> (readChoice (values.stereo, stereoParameter));
     snapshot.coefficient12ms = coefficientForMilliseconds (12.0f);

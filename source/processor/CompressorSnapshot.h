@@ -16,6 +16,6 @@ struct CompressorParameterValues
 };
 
 // e^(-1 / (t x fs)): a one-pole coefficient whose time constant holds at every oversampled rate.
-float computeOnePoleCoefficient (float seconds, float oversampledRate) noexcept;
+double computeOnePoleCoefficient (double seconds, double oversampledRate) noexcept;
 
 CompressorSnapshot computeCompressorSnapshot (const CompressorParameterValues& values, float oversampledRate) noexcept;

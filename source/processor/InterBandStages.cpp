@@ -2,6 +2,7 @@
 #define HWY_TARGET_INCLUDE "processor/InterBandStages.cpp"
 #include <hwy/foreach_target.h>
 
+#include "processor/FollowerStep-inl.h"
 #include "processor/InterBandStages.h"
 #include "processor/LaneMath-inl.h"
 
@@ -78,13 +79,13 @@ void scatterFactors (const InterBandRows& rows, const std::array<float*, numBand
 }
 } // namespace
 
-// Per sample:
-//   fastPower = (1 - c20) p + c20 fastPower; slowPower = c2s slowPower + (1 - c2s) p;
+// Per sample, every follower as state += (1 - c) (target - state):
+//   fastPower follows p with c20, slowPower with c2s;
 //   F = powerToDecibels (2 fastPower), S = powerToDecibels (2 slowPower) per band
 //   AUTOMATIC SUB (scalar, one state): state follows computeAutoSubTarget with c15 while the cut
 //   deepens and c250 otherwise; G0 += state, G1 += 0.35 state
 //   MASK: the targets of computeMaskTargets, from F of the band and its neighbours;
-//   maskGain = (1 - c60) t + c60 maskGain; G += maskGain
+//   maskGain follows t with c60, in plain float; G += maskGain
 //   UPWARD: v = computeUpwardTarget (F, S, u); state follows v with c120 while it rises and c20
 //   otherwise; G += state
 void ProcessInterBand (const InterBandCoefficients& c, const InterBandSwitches& switches, InterBandLaneState& state,
@@ -98,14 +99,10 @@ void ProcessInterBand (const InterBandCoefficients& c, const InterBandSwitches& 
     const int levelLanes = switches.autoSub ? midLane + 1 : numBandLanes;
     const int gainStride = std::max (width, 2);
 
-    // Even lanes follow the 20 ms power, odd lanes the 2 s one.
-    LaneBlock keepBlock, takeBlock;
+    // Even lanes follow the 20 ms power, odd lanes the 2 s one; each covers 1 - c of the way per sample.
+    LaneBlock stepBlock;
     for (int lane = 0; lane < laneBlockSize; ++lane)
-    {
-        const float coefficient = lane % 2 == 0 ? c.coefficient20ms : c.coefficient2s;
-        keepBlock.lanes[(size_t) lane] = coefficient;
-        takeBlock.lanes[(size_t) lane] = 1.0f - coefficient;
-    }
+        stepBlock.lanes[(size_t) lane] = (float) (1.0 - (lane % 2 == 0 ? c.coefficient20ms : c.coefficient2s));
 
     const auto cutLanes = makeLaneSelection (evenLanes & (bandLanes (0) | bandLanes (1) | bandLanes (2) | bandLanes (3)));
     const auto liftLanes = makeLaneSelection (evenLanes & (bandLanes (1) | bandLanes (2) | bandLanes (3) | bandLanes (4)));
@@ -118,16 +115,15 @@ void ProcessInterBand (const InterBandCoefficients& c, const InterBandSwitches& 
 
         for (int lane = 0; lane < numBandLanes; lane += width)
         {
-            const auto keep = hn::Load (d, keepBlock.lanes.data() + lane), take = hn::Load (d, takeBlock.lanes.data() + lane);
-            auto powers = hn::Load (d, state.powers.lanes.data() + lane);
+            const auto step = hn::Load (d, stepBlock.lanes.data() + lane);
+            auto powers = hn::Load (d, state.powers.value.lanes.data() + lane);
+            auto errors = hn::Load (d, state.powers.error.lanes.data() + lane);
 
             for (int i = 0; i < rows.count; ++i)
-            {
-                powers = hn::Add (hn::Mul (take, hn::Load (d, rows.powers.row (i) + lane)), hn::Mul (keep, powers));
-                hn::Store (powers, d, rows.powers.row (i) + lane);
-            }
+                hn::Store (stepFollower (hn::Load (d, rows.powers.row (i) + lane), step, powers, errors), d, rows.powers.row (i) + lane);
 
-            hn::Store (powers, d, state.powers.lanes.data() + lane);
+            hn::Store (powers, d, state.powers.value.lanes.data() + lane);
+            hn::Store (errors, d, state.powers.error.lanes.data() + lane);
         }
 
         if (switches.autoSub)
@@ -147,16 +143,15 @@ void ProcessInterBand (const InterBandCoefficients& c, const InterBandSwitches& 
             {
                 const float* levels = rows.levels.row (i);
                 const float target = computeAutoSubTarget (levels[subLane], levels[totalLane], levels[midLane]);
-                const float coefficient = state.autoSubGain > target ? c.coefficient15ms : c.coefficient250ms;
-                state.autoSubGain = (1.0f - coefficient) * target + coefficient * state.autoSubGain;
-                rows.gains.row (i)[bandLane (0, 0)] += state.autoSubGain;
-                rows.gains.row (i)[bandLane (1, 0)] += 0.35f * state.autoSubGain;
+                const double coefficient = state.autoSubGain > target ? c.coefficient15ms : c.coefficient250ms;
+                state.autoSubGain += (1.0 - coefficient) * (target - state.autoSubGain);
+                const float gain = (float) state.autoSubGain;
+                rows.gains.row (i)[bandLane (0, 0)] += gain;
+                rows.gains.row (i)[bandLane (1, 0)] += 0.35f * gain;
             }
         }
 
-        const auto maskKeep = hn::Set (d, c.coefficient60ms), maskTake = hn::Set (d, 1.0f - c.coefficient60ms);
-        const auto riseKeep = hn::Set (d, c.coefficient120ms), riseTake = hn::Set (d, 1.0f - c.coefficient120ms);
-        const auto fallKeep = hn::Set (d, c.coefficient20ms), fallTake = hn::Set (d, 1.0f - c.coefficient20ms);
+        const auto maskStep = stepOf (d, c.coefficient60ms), riseStep = stepOf (d, c.coefficient120ms), fallStep = stepOf (d, c.coefficient20ms);
         const auto amount = hn::Set (d, switches.upward), upwardCap = hn::Set (d, 12.0f * switches.upward);
         const auto floor = hn::Set (d, -100.0f), twentieth = hn::Set (d, 0.05f), dead = hn::Set (d, 1.0e-6f), one = hn::Set (d, 1.0f);
 
@@ -164,7 +159,8 @@ void ProcessInterBand (const InterBandCoefficients& c, const InterBandSwitches& 
         {
             const auto cutting = selectedLanes (d, cutLanes, lane), lifting = selectedLanes (d, liftLanes, lane);
             auto maskGain = hn::Load (d, state.maskGains.lanes.data() + lane);
-            auto upwardGain = hn::Load (d, state.upwardGains.lanes.data() + lane);
+            auto upwardGain = hn::Load (d, state.upwardGains.value.lanes.data() + lane);
+            auto upwardError = hn::Load (d, state.upwardGains.error.lanes.data() + lane);
 
             for (int i = 0; i < rows.count; ++i)
             {
@@ -184,8 +180,7 @@ void ProcessInterBand (const InterBandCoefficients& c, const InterBandSwitches& 
                     const auto lifts = hn::AndNot (hn::Lt (fast, limit), hn::And (lifting, hn::Gt (liftExcess, hn::Zero (d))));
                     const auto lift = hn::IfThenElseZero (lifts, hn::Min (hn::Mul (hn::Set (d, 0.1f), liftExcess), hn::Set (d, 1.5f)));
                     const auto cut = hn::IfThenElseZero (cuts, hn::Min (hn::Mul (hn::Set (d, 0.15f), cutExcess), hn::Set (d, 2.0f)));
-                    maskGain = hn::Add (hn::Mul (maskTake, hn::Sub (lift, cut)), hn::Mul (maskKeep, maskGain));
-                    gain = hn::Add (gain, maskGain);
+                    gain = hn::Add (gain, stepFloatFollower (hn::Sub (lift, cut), maskStep, maskGain));
                 }
 
                 if (upward)
@@ -194,10 +189,8 @@ void ProcessInterBand (const InterBandCoefficients& c, const InterBandSwitches& 
                     const auto shortfall = hn::Max (hn::Sub (hn::Sub (slow, hn::Set (d, 6.0f)), fast), hn::Zero (d));
                     const auto boost = hn::Min (hn::Mul (hn::Mul (shortfall, hn::Set (d, 0.6f)), amount), upwardCap);
                     const auto target = hn::IfThenElseZero (hn::Gt (fast, hn::Set (d, -72.0f)), boost);
-                    const auto rises = hn::Gt (target, upwardGain);
-                    upwardGain = hn::Add (hn::Mul (hn::IfThenElse (rises, riseTake, fallTake), target),
-                                          hn::Mul (hn::IfThenElse (rises, riseKeep, fallKeep), upwardGain));
-                    gain = hn::Add (gain, upwardGain);
+                    const auto step = hn::IfThenElse (hn::Gt (target, upwardGain), riseStep, fallStep);
+                    gain = hn::Add (gain, stepFollower (target, step, upwardGain, upwardError));
                 }
 
                 const auto factor = hn::IfThenElseZero (hn::Gt (gain, floor), exp10 (d, hn::Mul (gain, twentieth)));
@@ -205,7 +198,8 @@ void ProcessInterBand (const InterBandCoefficients& c, const InterBandSwitches& 
             }
 
             hn::Store (maskGain, d, state.maskGains.lanes.data() + lane);
-            hn::Store (upwardGain, d, state.upwardGains.lanes.data() + lane);
+            hn::Store (upwardGain, d, state.upwardGains.value.lanes.data() + lane);
+            hn::Store (upwardError, d, state.upwardGains.error.lanes.data() + lane);
         }
 
         scatterFactors (rows, bands, lofiGains);
@@ -226,9 +220,8 @@ HWY_EXPORT (ProcessInterBand);
 
 InterBandCoefficients computeInterBandCoefficients (float oversampledRate) noexcept
 {
-    const auto coefficient = [oversampledRate] (float seconds) { return computeOnePoleCoefficient (seconds, oversampledRate); };
-    return { coefficient (0.02f), coefficient (0.015f), coefficient (0.25f),
-             coefficient (0.12f), coefficient (0.06f), coefficient (2.0f) };
+    const auto coefficient = [oversampledRate] (double seconds) { return computeOnePoleCoefficient (seconds, oversampledRate); };
+    return { coefficient (0.02), coefficient (0.015), coefficient (0.25), coefficient (0.12), coefficient (0.06), coefficient (2.0) };
 }
 
 float computeAutoSubTarget (float subLevel, float totalLevel, float midLevel) noexcept

@@ -6,15 +6,16 @@
 
 #include <array>
 
-// One-pole coefficients of the inter-band stages for one chunk, e^(-1 / (t x fs)).
+// One-pole coefficients of the inter-band stages for one chunk, e^(-1 / (t x fs)), in double like
+// the compressors' (CompressorSnapshot).
 struct InterBandCoefficients
 {
-    float coefficient20ms = 0.0f;
-    float coefficient15ms = 0.0f;
-    float coefficient250ms = 0.0f;
-    float coefficient120ms = 0.0f;
-    float coefficient60ms = 0.0f;
-    float coefficient2s = 0.0f;
+    double coefficient20ms = 0.0;
+    double coefficient15ms = 0.0;
+    double coefficient250ms = 0.0;
+    double coefficient120ms = 0.0;
+    double coefficient60ms = 0.0;
+    double coefficient2s = 0.0;
 };
 
 InterBandCoefficients computeInterBandCoefficients (float oversampledRate) noexcept;

@@ -357,7 +357,7 @@ void VX1Processor::processSplitStage (const juce::dsp::AudioBlock<float>& mainBl
     float* detectorGain = detectorBuffer.getWritePointer (1);
     float* makeUpGain = detectorBuffer.getWritePointer (2);
 
-    const float powerCoefficient = compressor.coefficient12ms;
+    const double powerCoefficient = compressor.coefficient12ms;
     const bool midSide = compressor.stereoMode == StereoMode::MidSide;
     LaneRows rows;
 
@@ -390,8 +390,8 @@ void VX1Processor::processSplitStage (const juce::dsp::AudioBlock<float>& mainBl
         {
             const float* row = rows.row (i);
             const float magnitude = std::max (std::abs (row[detectorOutputLane]), std::abs (row[detectorOutputLane + 1]));
-            detectorPower = (1.0f - powerCoefficient) * (magnitude * magnitude) + powerCoefficient * detectorPower;
-            detectedPower[first + i] = 2.0f * detectorPower;
+            detectorPower = (1.0 - powerCoefficient) * (double) (magnitude * magnitude) + powerCoefficient * detectorPower;
+            detectedPower[first + i] = (float) (2.0 * detectorPower);
         }
 
         for (int lane = 0; lane < numBandLanes; ++lane)

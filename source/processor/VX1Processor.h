@@ -165,7 +165,7 @@ private:
     std::array<std::array<BandCompressorState, 2>, numBands> bandStates {};
     // The stereo mode the split and band states last ran in.
     StereoMode stereoMode = StereoMode::Dual;
-    float detectorPower = 0.0f;
+    double detectorPower = 0.0;
     std::array<InterBandState, numBands> interBandStates {};
     std::array<BiquadSection, 2> loudPeak {};
     std::array<BiquadSection, 2> loudShelf {};

@@ -8,9 +8,9 @@ namespace
 {
 constexpr float rate = 176400.0f;
 
-float expectedCoefficient (double seconds)
+double expectedCoefficient (double seconds)
 {
-    return (float) std::exp (-1.0 / (seconds * rate));
+    return std::exp (-1.0 / (seconds * rate));
 }
 
 TEST (CompressorSnapshot, CompZeroLeavesTheSignalAlone)
@@ -81,13 +81,13 @@ TEST (CompressorSnapshot, CoefficientsAreTimeConstantsAtTheOversampledRate)
 
     const auto snapshot = computeCompressorSnapshot (values, rate);
 
-    EXPECT_FLOAT_EQ (snapshot.attackCoefficient, expectedCoefficient (0.015));
-    EXPECT_FLOAT_EQ (snapshot.releaseCoefficient, expectedCoefficient (0.270));
-    EXPECT_FLOAT_EQ (snapshot.coefficient10ms, expectedCoefficient (0.010));
-    EXPECT_FLOAT_EQ (snapshot.coefficient200ms, expectedCoefficient (0.200));
-    EXPECT_FLOAT_EQ (snapshot.coefficient2s, expectedCoefficient (2.0));
-    EXPECT_FLOAT_EQ (snapshot.coefficient12ms, expectedCoefficient (0.012));
-    EXPECT_FLOAT_EQ (snapshot.coefficient1500us, expectedCoefficient (0.0015));
+    EXPECT_DOUBLE_EQ (snapshot.attackCoefficient, expectedCoefficient (0.015));
+    EXPECT_DOUBLE_EQ (snapshot.releaseCoefficient, expectedCoefficient (0.270));
+    EXPECT_DOUBLE_EQ (snapshot.coefficient10ms, expectedCoefficient (0.010));
+    EXPECT_DOUBLE_EQ (snapshot.coefficient200ms, expectedCoefficient (0.200));
+    EXPECT_DOUBLE_EQ (snapshot.coefficient2s, expectedCoefficient (2.0));
+    EXPECT_DOUBLE_EQ (snapshot.coefficient12ms, expectedCoefficient (0.012));
+    EXPECT_DOUBLE_EQ (snapshot.coefficient1500us, expectedCoefficient (0.0015));
     EXPECT_FLOAT_EQ (snapshot.dynamic, 0.21f);
     EXPECT_FLOAT_EQ (snapshot.sidechainAmount, 0.4f);
 }
@@ -100,8 +100,9 @@ TEST (CompressorSnapshot, AttackAndReleaseHaveFloors)
 
     const auto snapshot = computeCompressorSnapshot (values, rate);
 
-    EXPECT_FLOAT_EQ (snapshot.attackCoefficient, expectedCoefficient (0.00005));
-    EXPECT_FLOAT_EQ (snapshot.releaseCoefficient, expectedCoefficient (0.001));
+    // The floors are the float parameter values 0.05 and 1 ms.
+    EXPECT_DOUBLE_EQ (snapshot.attackCoefficient, expectedCoefficient (0.05f * 0.001));
+    EXPECT_DOUBLE_EQ (snapshot.releaseCoefficient, expectedCoefficient (0.001));
 }
 
 TEST (CompressorSnapshot, StereoModeIsTruncatedAndClamped)

@@ -89,12 +89,12 @@ TEST (InterBandTargets, UpwardBoostsQuietPassagesUpTo12dBTimesTheAmount)
 TEST (InterBandTargets, CoefficientsAreOnePolesOfTheirTimeConstants)
 {
     const auto c = computeInterBandCoefficients (88200.0f);
-    EXPECT_FLOAT_EQ (c.coefficient20ms, (float) std::exp (-1.0 / (0.02 * 88200.0)));
-    EXPECT_FLOAT_EQ (c.coefficient15ms, (float) std::exp (-1.0 / (0.015 * 88200.0)));
-    EXPECT_FLOAT_EQ (c.coefficient250ms, (float) std::exp (-1.0 / (0.25 * 88200.0)));
-    EXPECT_FLOAT_EQ (c.coefficient120ms, (float) std::exp (-1.0 / (0.12 * 88200.0)));
-    EXPECT_FLOAT_EQ (c.coefficient60ms, (float) std::exp (-1.0 / (0.06 * 88200.0)));
-    EXPECT_FLOAT_EQ (c.coefficient2s, (float) std::exp (-1.0 / (2.0 * 88200.0)));
+    EXPECT_DOUBLE_EQ (c.coefficient20ms, std::exp (-1.0 / (0.02 * 88200.0)));
+    EXPECT_DOUBLE_EQ (c.coefficient15ms, std::exp (-1.0 / (0.015 * 88200.0)));
+    EXPECT_DOUBLE_EQ (c.coefficient250ms, std::exp (-1.0 / (0.25 * 88200.0)));
+    EXPECT_DOUBLE_EQ (c.coefficient120ms, std::exp (-1.0 / (0.12 * 88200.0)));
+    EXPECT_DOUBLE_EQ (c.coefficient60ms, std::exp (-1.0 / (0.06 * 88200.0)));
+    EXPECT_DOUBLE_EQ (c.coefficient2s, std::exp (-1.0 / (2.0 * 88200.0)));
 }
 
 namespace
@@ -178,8 +178,8 @@ TEST_F (InterBandStages, AllThreeOffClearEveryStateAndLeaveTheBands)
     const auto range = run (only (false, false, 0.0f), { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f }, 0.05);
 
     for (const auto& state : Access::interBandStates (processor))
-        EXPECT_EQ (std::vector<float> ({ state.fastPower, state.slowPower, state.autoSubGain, state.maskGain, state.upwardGain }),
-                   std::vector<float> (5, 0.0f));
+        EXPECT_EQ (std::vector<double> ({ state.fastPower, state.slowPower, state.autoSubGain, state.maskGain, state.upwardGain }),
+                   std::vector<double> (5, 0.0));
     for (const auto& [low, high] : range)
     {
         EXPECT_EQ (low, 0.0f);

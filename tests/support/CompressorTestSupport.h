@@ -7,9 +7,9 @@
 #include <initializer_list>
 
 // One-pole coefficient of a time constant, worked out in double.
-inline float onePoleCoefficient (double seconds, double rate)
+inline double onePoleCoefficient (double seconds, double rate)
 {
-    return static_cast<float> (std::exp (-1.0 / (seconds * rate)));
+    return std::exp (-1.0 / (seconds * rate));
 }
 
 // Threshold -40 a dB and ratio 1 + 7 a^1.5 for "comp" = 100 a, default attack and release,

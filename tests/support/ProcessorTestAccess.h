@@ -77,6 +77,7 @@ struct VX1ProcessorTestAccess
     }
 
     static auto& bandStates (VX1Processor& p) { return p.bandStates; }
+    static auto& detectorPower (VX1Processor& p) { return p.detectorPower; }
     static auto& lofiStates (VX1Processor& p) { return p.lofiStates; }
     static juce::Random& lofiRandom (VX1Processor& p) { return p.lofiRandom; }
     static const SvfCoefficients& lofiFilter (const VX1Processor& p) { return p.lofiFilter; }
