@@ -111,7 +111,7 @@ void VX1Processor::clearFilterStates()
 void VX1Processor::clearLevelStates()
 {
     interBandStates = {};
-    detectorPower = 0.0f;
+    detectorPower = 0.0;
 
     for (auto& band : bandStates)
         band.fill (BandCompressorState {});
