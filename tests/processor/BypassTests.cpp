@@ -79,7 +79,6 @@ TEST_P (Bypass, OutputIsTheInputDelayedByTheReportedLatency)
     for (int start = 0, index = 0; index < (int) bypassCase.blocks.size(); start += bypassCase.blocks[(size_t) index++].numSamples)
     {
         const auto& block = bypassCase.blocks[(size_t) index];
-        const bool factorChanges = block.oversampleChoice >= 0.0f && block.oversampleChoice != choice;
         if (block.oversampleChoice >= 0.0f)
         {
             choice = block.oversampleChoice;
@@ -99,11 +98,7 @@ TEST_P (Bypass, OutputIsTheInputDelayedByTheReportedLatency)
         {
             ScopedAllocationCounter counter;
             processor.processBlockBypassed (buffer, midi);
-            // A factor switch rebuilds the chain, which is not this path's to keep free of allocations.
-            if (! factorChanges)
-            {
-                EXPECT_EQ (counter.getCount(), 0u) << "block " << index;
-            }
+            EXPECT_EQ (counter.getCount(), 0u) << "block " << index;
         }
 
         const int latency = expectedLatency (choice);
