@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +40,11 @@ struct HostRate
 const HostRate hostRates[] { { 44100.0, { 0, 1, 2 }, true }, { 48000.0, { 0, 1, 2 }, true }, { 96000.0, { 0, 1, 2 }, true },
                              { 192000.0, { 0, 1, 2 }, true }, { 8000.0, { 0 }, false },         { 384000.0, { 2 }, false } };
 
+// Every gain is held against the one at 48 kHz 2X, within half the spread allowed across rates and factors.
+constexpr double referenceRate = 48000.0;
+constexpr int referenceOversampleChoice = 0;
+constexpr double allowedGainSpreadDecibels = 0.05;
+
 using Parameters = std::vector<std::pair<const char*, float>>;
 
 struct Setting
@@ -57,9 +61,16 @@ struct SettingGroup
     std::vector<Setting> settings;
 };
 
-void PrintTo (const SettingGroup& group, std::ostream* stream)
+// One group of settings at one host rate: each case a process of its own, so they run side by side.
+struct LinearPathCase
 {
-    *stream << group.name;
+    SettingGroup group;
+    HostRate hostRate;
+};
+
+void PrintTo (const LinearPathCase& linearPathCase, std::ostream* stream)
+{
+    *stream << linearPathCase.group.name << " at " << linearPathCase.hostRate.rate << " Hz";
 }
 
 std::vector<SettingGroup> makeGroups()
@@ -80,6 +91,15 @@ std::vector<SettingGroup> makeGroups()
     for (const int cut : { 1, 2, 3 })
         groups.back().settings.push_back ({ "low cut " + std::to_string (10 * cut), { { "lowcut", (float) cut } } });
     return groups;
+}
+
+std::vector<LinearPathCase> makeCases()
+{
+    std::vector<LinearPathCase> cases;
+    for (const auto& group : makeGroups())
+        for (const auto& hostRate : hostRates)
+            cases.push_back ({ group, hostRate });
+    return cases;
 }
 
 double smoothStep (double x)
@@ -143,7 +163,7 @@ Measurement measure (VX1Processor& processor, const Timeline& timeline, double r
     return m;
 }
 
-class LinearPath : public ::testing::TestWithParam<SettingGroup> {};
+class LinearPath : public ::testing::TestWithParam<LinearPathCase> {};
 } // namespace
 
 // The measurement itself: harmonics are fitted away, an offset is not.
@@ -166,46 +186,42 @@ TEST (ToneFit, TakesTheToneAndItsHarmonicsAndLeavesAnOffset)
 // comes out at one gain (within 0.05 dB) at every rate and factor, and leaves silence once it stops.
 TEST_P (LinearPath, ToneComesOutCleanAtOneGainAndDiesAwayAtEveryRateAndFactor)
 {
+    const auto& [group, hostRate] = GetParam();
     VX1Processor processor;
-    std::map<std::pair<std::string, double>, std::pair<double, double>> gainRanges;
 
-    for (const auto& [rate, oversampleChoices, measured] : hostRates)
+    for (const auto& setting : group.settings)
     {
-        for (const int oversample : oversampleChoices)
+        for (const auto& timeline : timelines)
         {
-            for (const auto& setting : GetParam().settings)
+            prepareLinearChain (processor, setting, referenceRate, referenceOversampleChoice);
+            const auto reference = measure (processor, timeline, referenceRate);
+            const bool residualHeld = timeline.tone != 40.0 || setting.residualAt40Hz;
+
+            for (const int oversample : hostRate.oversampleChoices)
             {
-                for (const auto& timeline : timelines)
+                prepareLinearChain (processor, setting, hostRate.rate, oversample);
+                const auto m = measure (processor, timeline, hostRate.rate);
+                const std::string where = setting.name + ", " + std::to_string ((int) timeline.tone) + " Hz tone, "
+                                        + std::to_string ((int) hostRate.rate) + " Hz, "
+                                        + std::to_string (oversamplingFactor ((size_t) oversample)) + "X";
+                EXPECT_LT (m.tailPeak, 1.0e-6f) << where;
+
+                if (! hostRate.measured)
+                    continue;
+
+                for (size_t channel = 0; channel < 2; ++channel)
                 {
-                    prepareLinearChain (processor, setting, rate, oversample);
-                    const auto m = measure (processor, timeline, rate);
-                    const std::string where = setting.name + ", " + std::to_string ((int) timeline.tone) + " Hz tone, "
-                                            + std::to_string ((int) rate) + " Hz, " + std::to_string (oversamplingFactor ((size_t) oversample)) + "X";
-                    EXPECT_LT (m.tailPeak, 1.0e-6f) << where;
-
-                    if (! measured)
-                        continue;
-
-                    const bool residualHeld = timeline.tone != 40.0 || setting.residualAt40Hz;
-                    auto& [lowest, highest] = gainRanges.try_emplace ({ setting.name, timeline.tone }, 1.0e9, -1.0e9).first->second;
-
-                    for (int channel = 0; channel < 2; ++channel)
+                    if (residualHeld)
                     {
-                        if (residualHeld)
-                        {
-                            EXPECT_LT (m.residualDecibels[(size_t) channel], -120.0) << where << ", channel " << channel;
-                        }
-                        lowest = std::min (lowest, m.gainDecibels[(size_t) channel]);
-                        highest = std::max (highest, m.gainDecibels[(size_t) channel]);
+                        EXPECT_LT (m.residualDecibels[channel], -120.0) << where << ", channel " << channel;
                     }
+                    EXPECT_NEAR (m.gainDecibels[channel], reference.gainDecibels[channel], allowedGainSpreadDecibels / 2)
+                        << where << ", channel " << channel << ", against " << (int) referenceRate << " Hz 2X";
                 }
             }
         }
     }
-
-    for (const auto& [key, range] : gainRanges)
-        EXPECT_LT (range.second - range.first, 0.05) << key.first << ", " << key.second << " Hz tone: gains from " << range.first << " to "
-                                                     << range.second << " dB";
 }
 
-INSTANTIATE_TEST_SUITE_P (Processor, LinearPath, ::testing::ValuesIn (makeGroups()), [] (const auto& testCase) { return testCase.param.name; });
+INSTANTIATE_TEST_SUITE_P (Processor, LinearPath, ::testing::ValuesIn (makeCases()), [] (const auto& testCase)
+                          { return testCase.param.group.name + "_" + std::to_string ((int) testCase.param.hostRate.rate) + "Hz"; });
