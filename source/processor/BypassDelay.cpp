@@ -3,16 +3,6 @@
 #include "processor/SampleGuard.h"
 
 #include <algorithm>
-#include <cmath>
-
-namespace
-{
-// What the chain would take in for this sample: a sample no audio source makes is silence.
-float guard (float sample) noexcept
-{
-    return std::abs (sample) <= largestAudioMagnitude ? sample : 0.0f;
-}
-} // namespace
 
 void BypassDelay::prepare (int longestDelay)
 {
@@ -44,7 +34,7 @@ void BypassDelay::write (const float* const* channels, int numChannels, int numS
         float* ring = history[(size_t) channel].data();
 
         for (int i = 0; i < kept; ++i)
-            ring[(writePosition + skipped + i) & mask] = guard (channels[channel][skipped + i]);
+            ring[(writePosition + skipped + i) & mask] = silenceIfNonAudio (channels[channel][skipped + i]);
     }
 
     writePosition = (writePosition + numSamples) & mask;
@@ -61,7 +51,7 @@ void BypassDelay::process (float* const* channels, int numChannels, int numSampl
 
         for (int i = 0, position = writePosition; i < numSamples; ++i, position = (position + 1) & mask)
         {
-            ring[position] = guard (samples[i]);
+            ring[position] = silenceIfNonAudio (samples[i]);
             samples[i] = ring[(position - readOffset) & mask];
         }
     }

@@ -7,7 +7,7 @@
 void silenceNonAudioSamples (float* samples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
-        samples[i] = std::abs (samples[i]) <= largestAudioMagnitude ? samples[i] : 0.0f;
+        samples[i] = silenceIfNonAudio (samples[i]);
 }
 
 bool containsNonAudioSample (const float* samples, int numSamples) noexcept
