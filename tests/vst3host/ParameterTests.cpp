@@ -1,7 +1,6 @@
 #include "HostedPlugin.h"
 
 #include <array>
-#include <cstdint>
 
 namespace
 {
@@ -41,18 +40,6 @@ constexpr std::array<ExpectedParameter, 28> expectedParameters { {
     { "mask", "Mask" },
     { "knee", "Knee" },
 } };
-
-// A VST3 parameter's ID is the 32-bit string hash of its parameter ID with bit 31 cleared.
-std::uint32_t vst3ParameterId (const char* parameterId)
-{
-    std::uint32_t hash = 0;
-
-    // The IDs are plain ASCII, so each byte is a code point.
-    for (auto* character = parameterId; *character != 0; ++character)
-        hash = 31u * hash + static_cast<std::uint8_t> (*character);
-
-    return hash & 0x7FFFFFFFu;
-}
 } // namespace
 
 TEST (Vst3ParameterId, HashMatchesHandComputedValues)

@@ -1,12 +1,5 @@
 #include "HostedPlugin.h"
 
-// The SDK's own headers are not written for this project's warnings.
-JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow")
-#include <pluginterfaces/base/smartpointer.h>
-#include <pluginterfaces/vst/ivstaudioprocessor.h>
-#include <pluginterfaces/vst/ivstcomponent.h>
-JUCE_END_IGNORE_WARNINGS_GCC_LIKE
-
 #include <cmath>
 
 namespace
@@ -35,25 +28,6 @@ protected:
                 return parameter->setValue (normalisedValue);
 
         FAIL() << "no parameter named " << name;
-    }
-
-    // The plug-in's VST3 audio processor, which a host switches on and off and asks for the latency; JUCE's
-    // hosting hides it behind the instance.
-    Steinberg::IPtr<Steinberg::Vst::IAudioProcessor> audioProcessor()
-    {
-        struct ComponentFinder : juce::ExtensionsVisitor
-        {
-            void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-            Steinberg::Vst::IComponent* component = nullptr;
-        } finder;
-
-        plugin->getExtensions (finder);
-        Steinberg::Vst::IAudioProcessor* processor = nullptr;
-
-        if (finder.component != nullptr)
-            finder.component->queryInterface (Steinberg::Vst::IAudioProcessor_iid, reinterpret_cast<void**> (&processor));
-
-        return Steinberg::IPtr<Steinberg::Vst::IAudioProcessor> (processor, false);
     }
 
     // Blocks of main-bus noise (silence when level is 0) from `start` of a stream; the side chain is silent.
@@ -100,7 +74,7 @@ TEST_F (Vst3Transport, ProcessingOffAndOnLeavesNothingOfTheOldAudio)
     plugin->prepareToPlay (sampleRate, blockSize);
     ASSERT_GT (play (94, 0.5f), 0.1f);
 
-    const auto processor = audioProcessor();
+    const auto processor = findVst3AudioProcessor (*plugin);
     ASSERT_NE (processor, nullptr);
     processor->setProcessing (false);
     processor->setProcessing (true);
@@ -113,7 +87,7 @@ TEST_F (Vst3Transport, ProcessingOffAndOnLeavesNothingOfTheOldAudio)
 TEST_F (Vst3Transport, BypassIsDelayedByTheReportedLatencyAndLeavesNoOldAudio)
 {
     plugin->prepareToPlay (sampleRate, blockSize);
-    const auto processor = audioProcessor();
+    const auto processor = findVst3AudioProcessor (*plugin);
     ASSERT_NE (processor, nullptr);
     juce::MidiBuffer midi;
 
