@@ -86,13 +86,8 @@ void VX1Processor::clearFilterStates()
     lofiFilterCutoff = -1.0f;
     lofiFilterMode = -1;
     dcBlockerStates = {};
-
-    for (auto& channel : phaseShifters)
-        for (auto& section : channel)
-            section.clearState();
-
+    phaseShifters.clear();
     lowCutStates = {};
-    phaseShifterFrequency = -1.0f;
 
     const int shortRamp = (int) std::floor (0.03 * oversampledRate);
     mixSmoother.reset (shortRamp);

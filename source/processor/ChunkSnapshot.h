@@ -65,7 +65,6 @@ struct OutputSettings
     float upward = 0.0f;
     bool loud = false;
     bool analogPhase = false;
-    bool secondPhaseSection = false;
     int lowCutChoice = 0;
     float dcBlockerCoefficient = 0.0f;
     float lowCutCoefficient = 0.0f;

@@ -38,19 +38,6 @@ HWY_EXPORT (LoudDrives);
 
 #include <cmath>
 
-namespace
-{
-// New coefficients for a running section; its states carry over.
-void setCoefficients (BiquadSection& section, const BiquadSection& design) noexcept
-{
-    section.b0 = design.b0;
-    section.b1 = design.b1;
-    section.b2 = design.b2;
-    section.a1 = design.a1;
-    section.a2 = design.a2;
-}
-} // namespace
-
 void VX1Processor::designLoudFilters()
 {
     const auto peak = designLoudPeak (oversampledRate);
@@ -70,27 +57,8 @@ OutputSettings VX1Processor::prepareOutputChunk()
     settings.loud = readSwitch (parameterPointers.loud->load(), loudParameter);
     settings.analogPhase = readSwitch (parameterPointers.aphase->load(), aphaseParameter);
 
-    const float phaseFrequency = parameterPointers.afreq->load();
-    const int phaseShift = readChoice (parameterPointers.ashift->load(), ashiftParameter);
-    settings.secondPhaseSection = phaseShift == 2;
-
-    if (settings.analogPhase
-        && (std::abs (phaseFrequency - phaseShifterFrequency) > 0.05f || phaseShift != phaseShifterShift))
-    {
-        phaseShifterFrequency = phaseFrequency;
-        phaseShifterShift = phaseShift;
-
-        const double frequency = limitPhaseFrequency (phaseFrequency, oversampledRate);
-        const auto first = phaseShift == 0 ? designFirstOrderAllPass (frequency, oversampledRate)
-                                           : designSecondOrderAllPass (frequency, oversampledRate);
-        const auto second = designSecondOrderAllPass (frequency, oversampledRate);
-
-        for (auto& channel : phaseShifters)
-        {
-            setCoefficients (channel[0], first);
-            setCoefficients (channel[1], second);
-        }
-    }
+    phaseShifters.prepareChunk (settings.analogPhase, parameterPointers.afreq->load(),
+                                readChoice (parameterPointers.ashift->load(), ashiftParameter), oversampledRate);
 
     const float fs = (float) oversampledRate;
     settings.lowCutChoice = readChoice (parameterPointers.lowcut->load(), lowcutParameter);
@@ -173,11 +141,7 @@ void VX1Processor::processOutputStage (juce::dsp::AudioBlock<float>& mainBlock, 
                 dc.previousOutput = v;
 
                 if (settings.analogPhase)
-                {
-                    v = phaseShifters[(size_t) c][0].processSample (v);
-                    if (settings.secondPhaseSection)
-                        v = phaseShifters[(size_t) c][1].processSample (v);
-                }
+                    v = phaseShifters.processSample ((size_t) c, v);
 
                 if (settings.lowCutChoice > 0)
                 {
@@ -190,6 +154,9 @@ void VX1Processor::processOutputStage (juce::dsp::AudioBlock<float>& mainBlock, 
 
                 outputs[(size_t) c][index] = (float) (v * outputGain);
             }
+
+            if (settings.analogPhase)
+                phaseShifters.endSample();
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "processor/MakeUpGainRamp.h"
 #include "processor/OversamplingFactors.h"
 #include "processor/Parameters.h"
+#include "processor/PhaseShifters.h"
 #include "processor/Routing.h"
 #include "processor/StateVariableFilter.h"
 
@@ -203,10 +204,8 @@ private:
     };
 
     std::array<OnePoleHistory, 2> dcBlockerStates {};
-    std::array<std::array<BiquadSection, 2>, 2> phaseShifters {};
+    PhaseShifters phaseShifters;
     std::array<OnePoleHistory, 2> lowCutStates {};
-    float phaseShifterFrequency = -1.0f;
-    int phaseShifterShift = -1;
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixSmoother;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> inputGainSmoother;

@@ -106,10 +106,7 @@ struct VX1ProcessorTestAccess
         p.lofiReturnFilterStates = {};
         p.dcBlockerStates = {};
         p.lowCutStates = {};
-        for (auto& channel : p.phaseShifters)
-            for (auto& section : channel)
-                section.clearState();
-        p.phaseShifterFrequency = -1.0f;
+        p.phaseShifters.clear();
 
         p.mixSmoother.setCurrentAndTargetValue (p.parameterPointers.mix->load() * 0.01f);
         p.outputGainSmoother.setCurrentAndTargetValue (decibelsToGainFloored (p.parameterPointers.output->load()));
@@ -122,7 +119,7 @@ struct VX1ProcessorTestAccess
     static std::array<BiquadSection, 2>& loudShelf (VX1Processor& p) { return p.loudShelf; }
     static SvfCoefficients& loudBandPass (VX1Processor& p) { return p.loudBandPass; }
     static auto& loudBandPassStates (VX1Processor& p) { return p.loudBandPassStates; }
-    static auto& phaseShifters (VX1Processor& p) { return p.phaseShifters; }
+    static auto& phaseShifters (VX1Processor& p) { return p.phaseShifters.channels; }
     static auto& dcBlockerStates (VX1Processor& p) { return p.dcBlockerStates; }
     static auto& lowCutStates (VX1Processor& p) { return p.lowCutStates; }
     static void setLofiFilter (VX1Processor& p, const SvfCoefficients& coefficients) { p.lofiFilter = coefficients; }
