@@ -57,16 +57,21 @@ void VX1Processor::prepareToPlay (double rate, int largestBlockSize)
     sizeWorkBuffers (maxBlockSize * oversamplingFactor (oversamplingExponents.size() - 1));
     rebuildForOversampling (readOversamplingIndex());
     clearLevelStates();
-
-    mixSmoother.setCurrentAndTargetValue (parameterPointers.mix->load() * 0.01f);
-    inputGainSmoother.setCurrentAndTargetValue (decibelsToGainFloored (parameterPointers.input->load()));
-    outputGainSmoother.setCurrentAndTargetValue (decibelsToGainFloored (parameterPointers.output->load()));
+    setRampsToParameters();
 }
 
 void VX1Processor::clearChainState()
 {
     clearFilterStates();
     clearLevelStates();
+    setRampsToParameters();
+}
+
+void VX1Processor::setRampsToParameters()
+{
+    mixSmoother.setCurrentAndTargetValue (parameterPointers.mix->load() * 0.01f);
+    inputGainSmoother.setCurrentAndTargetValue (decibelsToGainFloored (parameterPointers.input->load()));
+    outputGainSmoother.setCurrentAndTargetValue (decibelsToGainFloored (parameterPointers.output->load()));
 }
 
 void VX1Processor::clearFilterStates()

@@ -5,6 +5,7 @@
 #include "processor/BiquadSection.h"
 #include "processor/BypassDelay.h"
 #include "processor/ChunkSnapshot.h"
+#include "processor/DecibelGainRamp.h"
 #include "processor/InterBandState.h"
 #include "processor/LofiConvolution.h"
 #include "processor/LofiResponseDesigns.h"
@@ -111,12 +112,14 @@ private:
     // Room in the bypass delay for the latency of every factor.
     void prepareBypassDelay();
     void sizeWorkBuffers (int numSamples);
-    // Every recursive state of the chain back to where prepareToPlay leaves it; designs and buffers stay.
+    // Every recursive state and ramp of the chain back to where prepareToPlay leaves it; designs and buffers stay.
     void clearChainState();
     // The states bound to the oversampled signal: filters, oversamplers, convolutions, ramp lengths.
     void clearFilterStates();
     // What the chain measured, held and derived (levels, powers, gains, the lo-fi hold), the same at every factor.
     void clearLevelStates();
+    // The mix, input and output gains at their parameters' values, with nothing to ramp.
+    void setRampsToParameters();
     void processCore (juce::dsp::AudioBlock<float> mainBlock, juce::dsp::AudioBlock<float> sidechainBlock);
     void applyDither (juce::AudioBuffer<float>& mainBus, int numChannels, int numSamples);
 
@@ -208,8 +211,8 @@ private:
     std::array<OnePoleHistory, 2> lowCutStates {};
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixSmoother;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> inputGainSmoother;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGainSmoother;
+    DecibelGainRamp inputGainSmoother;
+    DecibelGainRamp outputGainSmoother;
     MakeUpGainRamp autoGainSmoother;
     juce::Random ditherRandom;
 
