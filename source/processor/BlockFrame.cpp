@@ -128,7 +128,7 @@ void VX1Processor::sizeWorkBuffers (int numSamples)
     const std::pair<juce::AudioBuffer<float>*, int> buffers[] = { { &bandBuffer, 10 },     { &dryBuffer, 2 },
                                                                   { &lofiReturnBuffer, 2 }, { &lofiWetBuffer, 10 },
                                                                   { &lofiGainBuffer, 10 },  { &detectorBuffer, 3 },
-                                                                  { &silentSidechainBuffer, 2 } };
+                                                                  { &outputGainBuffer, 1 }, { &silentSidechainBuffer, 2 } };
     for (const auto& [buffer, channels] : buffers)
         buffer->setSize (channels, numSamples, false, false, true);
 

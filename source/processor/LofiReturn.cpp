@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-bool VX1Processor::processLofiReturn (const LofiBandContext& lofi)
+bool VX1Processor::processLofiReturn (const LofiBandContext& lofi, const float* outputGains)
 {
     const auto& flags = lofi.appliedFlags;
     const bool anyBandApplied = std::any_of (flags.begin(), flags.end(), [] (bool applied) { return applied; });
@@ -39,7 +39,7 @@ bool VX1Processor::processLofiReturn (const LofiBandContext& lofi)
 
             auto& states = lofiReturnFilterStates[(size_t) channel];
             for (int i = 0; i < numSamples; ++i)
-                sum[i] = (float) processSvf (lofiFilter, states[0], states[1], sum[i]).low;
+                sum[i] = (float) processSvf (lofiFilter, states[0], states[1], (double) sum[i] * outputGains[i]).low;
         }
 
         active->process (returnChannels, numSamples);

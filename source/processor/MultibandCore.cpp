@@ -67,8 +67,9 @@ void VX1Processor::processCore (juce::dsp::AudioBlock<float> mainBlock, juce::ds
     processBandStages (routes, compressor, lofi);
 
     processInterBandStages (output, lofi);
-    const bool lofiReturnRan = processLofiReturn (lofi);
-    processOutputStage (mainBlock, output, compressor.stereoMode, lofiReturnRan, numSamples);
+    const float* outputGains = stepOutputGains (numSamples);
+    const bool lofiReturnRan = processLofiReturn (lofi, outputGains);
+    processOutputStage (mainBlock, output, compressor.stereoMode, lofiReturnRan, outputGains, numSamples);
 }
 
 void VX1Processor::updateCrossoverCoefficients()

@@ -67,8 +67,18 @@ OutputSettings VX1Processor::prepareOutputChunk()
     return settings;
 }
 
+const float* VX1Processor::stepOutputGains (int numSamples)
+{
+    float* gains = outputGainBuffer.getWritePointer (0);
+
+    for (int i = 0; i < numSamples; ++i)
+        gains[i] = outputGainSmoother.getNextValue();
+
+    return gains;
+}
+
 void VX1Processor::processOutputStage (juce::dsp::AudioBlock<float>& mainBlock, const OutputSettings& settings,
-                                       StereoMode stereoMode, bool lofiReturnRan, int numSamples)
+                                       StereoMode stereoMode, bool lofiReturnRan, const float* outputGains, int numSamples)
 {
     using namespace vx1;
     const int numChannels = std::min ((int) mainBlock.getNumChannels(), 2);
@@ -104,30 +114,30 @@ void VX1Processor::processOutputStage (juce::dsp::AudioBlock<float>& mainBlock, 
         for (int i = 0; i < count; ++i)
         {
             const int index = first + i;
-            const float outputGain = outputGainSmoother.getNextValue();
+            const double outputGain = outputGains[index];
             const float mix = mixSmoother.getNextValue();
-            std::array<float, 2> mixed {};
+            // From here on the samples go through low-frequency recursions, in double like their states.
+            std::array<double, 2> y {};
 
             for (int c = 0; c < 2; ++c)
             {
-                float wet = bands[c][index] + bands[2 + c][index] + bands[4 + c][index] + bands[6 + c][index] + bands[8 + c][index];
+                const float wet = bands[c][index] + bands[2 + c][index] + bands[4 + c][index] + bands[6 + c][index] + bands[8 + c][index];
+                y[(size_t) c] = ((1.0f - mix) * dry[c][index] + mix * wet) * outputGain;
+
+                // The lo-fi return took the output gain at its input.
                 if (lofiReturnRan)
-                    wet += lofiReturn[c][index];
-                mixed[(size_t) c] = (1.0f - mix) * dry[c][index] + mix * wet;
+                    y[(size_t) c] += (double) mix * lofiReturn[c][index];
             }
 
             if (midSide)
-                mixed = { mixed[1] + mixed[0], mixed[0] - mixed[1] };
-
-            // From here on the samples go through low-frequency recursions, in double like their states.
-            std::array<double, 2> y { mixed[0], mixed[1] };
+                y = { y[1] + y[0], y[0] - y[1] };
 
             if (settings.loud)
             {
                 for (int c = 0; c < 2; ++c)
                 {
                     auto& states = loudBandPassStates[(size_t) c];
-                    const double body = processSvf (loudBandPass, states[0], states[1], drives[(size_t) c][(size_t) i]).band;
+                    const double body = processSvf (loudBandPass, states[0], states[1], drives[(size_t) c][(size_t) i] * outputGain).band;
                     const double z = loudPeak[(size_t) c].processSample (loudShelf[(size_t) c].processSample (y[(size_t) c] + 0.35 * body));
                     y[(size_t) c] = 0.84 * z;
                 }
@@ -152,7 +162,7 @@ void VX1Processor::processOutputStage (juce::dsp::AudioBlock<float>& mainBlock, 
                     v = w;
                 }
 
-                outputs[(size_t) c][index] = (float) (v * outputGain);
+                outputs[(size_t) c][index] = (float) v;
             }
 
             if (settings.analogPhase)

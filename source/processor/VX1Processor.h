@@ -144,9 +144,13 @@ private:
     void designLoudFilters();
     OutputSettings prepareOutputChunk();
     void processInterBandStages (const OutputSettings& settings, const LofiBandContext& lofi);
-    bool processLofiReturn (const LofiBandContext& lofi);
+    // The output gain of each sample of the chunk. It scales the signal where it leaves the band stages (bands, dry
+    // sum, the lo-fi return's input, LOUD's drive), so that every filter after them holds its past at the gain it
+    // passed with: a rising gain never lifts the memory of a louder input.
+    const float* stepOutputGains (int numSamples);
+    bool processLofiReturn (const LofiBandContext& lofi, const float* outputGains);
     void processOutputStage (juce::dsp::AudioBlock<float>& mainBlock, const OutputSettings& settings,
-                             StereoMode stereoMode, bool lofiReturnRan, int numSamples);
+                             StereoMode stereoMode, bool lofiReturnRan, const float* outputGains, int numSamples);
 
     double sampleRate = 44100.0;
     double oversampledRate = 88200.0;
@@ -189,6 +193,7 @@ private:
     juce::AudioBuffer<float> lofiWetBuffer;
     juce::AudioBuffer<float> lofiGainBuffer;
     juce::AudioBuffer<float> detectorBuffer;
+    juce::AudioBuffer<float> outputGainBuffer;
 
     // Shared with every instance prepared at the same host rate.
     std::shared_ptr<const LofiResponseDesigns> irBuffers;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <future>
 #include <vector>
 
@@ -98,6 +99,25 @@ TEST_F (LofiReturn, SumsTheFlaggedBandsAndLowPassesThemWhenNoConvolutionIsPrepar
         const auto expected = expectedSum (channel, flags);
         for (int i = 0; i < chunk; ++i)
             ASSERT_NEAR (Access::lofiReturnBuffer (processor).getSample (channel, i), expected[(size_t) i], 1.0e-5) << i;
+    }
+}
+
+// Filters and responses after the output gain would hold a louder past when the gain rises, so the return takes
+// the gain where the bands enter it.
+TEST_F (LofiReturn, TakesTheOutputGainAtItsInput)
+{
+    Access::setParameter (processor, "output", -6.0f);
+    Access::prepareOutputStages (processor, rate, chunk);
+    const std::array<bool, numBands> flags { false, true, true, false, false };
+
+    ASSERT_TRUE (Access::processLofiReturn (processor, context (flags, 1)));
+
+    const double gain = std::pow (10.0, -6.0 / 20.0);
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto expected = expectedSum (channel, flags);
+        for (int i = 0; i < chunk; ++i)
+            ASSERT_NEAR (Access::lofiReturnBuffer (processor).getSample (channel, i), gain * expected[(size_t) i], 1.0e-5) << i;
     }
 }
 

@@ -199,16 +199,26 @@ TEST_F (OutputStage, DcBlockerRemovesAConstantOffset)
     EXPECT_LT (std::abs (last.getSample (1, 4095)), 1.0e-4f);
 }
 
-TEST_F (OutputStage, OutputGainAtTheBottomMutes)
+// The lo-fi return takes the output gain at its input, so the whole chain is needed to show it muted too.
+TEST (OutputGain, AtTheBottomMutesTheWholeChain)
 {
-    set ("output", -60.0f);
-    prepare (512);
-    fillNoise (512);
-    const auto output = runChunk (2, 512);
+    VX1Processor processor;
+    for (const auto& [id, value] : { std::pair { "output", -60.0f }, { "lofimode", 2.0f }, { "loud", 1.0f }, { "aphase", 1.0f } })
+        Access::setParameter (processor, id, value);
+    processor.prepareToPlay (48000.0, 512);
 
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < 512; ++i)
-            ASSERT_EQ (output.getSample (channel, i), 0.0f);
+    juce::AudioBuffer<float> block (4, 512);
+    juce::MidiBuffer midi;
+    for (int index = 0; index < 20; ++index)
+    {
+        block.clear();
+        for (int channel = 0; channel < 2; ++channel)
+            block.copyFrom (channel, 0, noise (512, 50 * index + channel, 0.9f).data(), 512);
+
+        processor.processBlock (block, midi);
+        for (int channel = 0; channel < 2; ++channel)
+            ASSERT_EQ (block.getMagnitude (channel, 0, 512), 0.0f) << "block " << index;
+    }
 }
 
 // LOUD against the same path built from textbook filters: the cookbook shelf and peak, a

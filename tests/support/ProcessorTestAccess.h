@@ -100,6 +100,7 @@ struct VX1ProcessorTestAccess
             buffer->setSize (buffer == &p.dryBuffer || buffer == &p.lofiReturnBuffer ? 2 : 10, numSamples);
             buffer->clear();
         }
+        p.outputGainBuffer.setSize (1, numSamples);
 
         p.interBandStates = {};
         p.designLoudFilters();
@@ -131,12 +132,16 @@ struct VX1ProcessorTestAccess
     static void designLoudFilters (VX1Processor& p) { p.designLoudFilters(); }
     static OutputSettings prepareOutputChunk (VX1Processor& p) { return p.prepareOutputChunk(); }
     static void processInterBandStages (VX1Processor& p, const OutputSettings& s, const LofiBandContext& l) { p.processInterBandStages (s, l); }
-    static bool processLofiReturn (VX1Processor& p, const LofiBandContext& l) { return p.processLofiReturn (l); }
+    static bool processLofiReturn (VX1Processor& p, const LofiBandContext& l)
+    {
+        return p.processLofiReturn (l, p.stepOutputGains (l.numSamples));
+    }
     static void designImpulseResponses (VX1Processor& p, double rate) { p.designImpulseResponses (rate); }
 
     static void processOutputStage (VX1Processor& p, juce::dsp::AudioBlock<float>& block, const OutputSettings& s,
                                     StereoMode mode, bool lofiReturnRan)
     {
-        p.processOutputStage (block, s, mode, lofiReturnRan, (int) block.getNumSamples());
+        const int numSamples = (int) block.getNumSamples();
+        p.processOutputStage (block, s, mode, lofiReturnRan, p.stepOutputGains (numSamples), numSamples);
     }
 };
