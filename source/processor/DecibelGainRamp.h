@@ -52,9 +52,6 @@ public:
         return (float) current;
     }
 
-    float getCurrentValue() const noexcept { return (float) current; }
-    float getTargetValue() const noexcept { return target; }
-
 private:
     // Double, so that a ramp of 184,000 steps lands where it aims.
     double current = 0.0;

@@ -41,7 +41,6 @@ void PhaseShifters::clear() noexcept
 void PhaseShifters::prepareChunk (bool on, float afreq, int newShift, double rate) noexcept
 {
     const bool playedBefore = std::exchange (playedLastChunk, on);
-    const bool crossfading = incomingShare < 1.0;
 
     if (! on)
     {
@@ -50,7 +49,7 @@ void PhaseShifters::prepareChunk (bool on, float afreq, int newShift, double rat
         return;
     }
 
-    if (crossfading || ! (std::abs (afreq - frequency) > 0.05f || newShift != shift))
+    if (crossfading() || ! (std::abs (afreq - frequency) > 0.05f || newShift != shift))
         return;
 
     const double designFrequency = limitPhaseFrequency (afreq, rate);

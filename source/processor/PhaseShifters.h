@@ -30,7 +30,7 @@ public:
     {
         const double incoming = runSections (channels[channel], shift == 2, x);
 
-        if (incomingShare >= 1.0)
+        if (! crossfading())
             return incoming;
 
         const double old = runSections (outgoing[channel], outgoingSecondSection, x);
@@ -39,7 +39,7 @@ public:
 
     inline void endSample() noexcept
     {
-        if (incomingShare >= 1.0)
+        if (! crossfading())
             return;
 
         if (settleStepsLeft > 0)
@@ -54,6 +54,8 @@ public:
     int shift = -1;
 
 private:
+    // From a jump until the new sections have taken over, settling included.
+    bool crossfading() const noexcept { return incomingShare < 1.0; }
     void startCrossfade (double designFrequency, double rate) noexcept;
 
     static double runSections (Sections& sections, bool secondSection, double x) noexcept

@@ -150,37 +150,34 @@ inline std::vector<Jump> makeJumps()
     const char* const shiftNames[] = { "90", "180", "360" };
     const char* const factorNames[] = { "2X", "4X", "16X" };
 
+    // Analog phase on at a factor, with one of its settings jumping.
+    const auto addPhaseJump = [&jumps] (std::string name, double rate, int factor, Settings phase, const char* id, float from, float to)
+    {
+        phase.insert (phase.end(), { { "aphase", 1.0f }, { "oversample", (float) factor } });
+        auto before = phase, after = phase;
+        before.push_back ({ id, from });
+        after.push_back ({ id, to });
+        jumps.push_back ({ std::move (name), rate, before, after });
+    };
+
     const std::pair<double, int> shiftRates[] = { { 44100.0, 2 }, { 48000.0, 1 }, { 192000.0, 0 } };
     for (const auto& [rate, factor] : shiftRates)
         for (const float frequency : { 80.0f, 1000.0f })
             for (int from = 0; from < 3; ++from)
                 for (int to = 0; to < 3; ++to)
                     if (from != to)
-                    {
-                        const Settings phase { { "aphase", 1.0f }, { "oversample", (float) factor }, { "afreq", frequency } };
-                        auto before = phase, after = phase;
-                        before.push_back ({ "ashift", (float) from });
-                        after.push_back ({ "ashift", (float) to });
-                        jumps.push_back ({ std::string ("Shift") + shiftNames[from] + "To" + shiftNames[to] + "At"
-                                               + std::to_string ((int) frequency) + "HzAt" + std::to_string ((int) rate) + "Hz"
-                                               + factorNames[factor],
-                                           rate, before, after });
-                    }
+                        addPhaseJump (std::string ("Shift") + shiftNames[from] + "To" + shiftNames[to] + "At"
+                                          + std::to_string ((int) frequency) + "HzAt" + std::to_string ((int) rate) + "Hz" + factorNames[factor],
+                                      rate, factor, { { "afreq", frequency } }, "ashift", (float) from, (float) to);
 
     for (const int factor : { 0, 2 })
         for (const int shift : { 1, 2 })
             for (const float from : { 20.0f, 1000.0f, 20000.0f })
                 for (const float to : { 20.0f, 1000.0f, 20000.0f })
                     if (from != to)
-                    {
-                        const Settings phase { { "aphase", 1.0f }, { "oversample", (float) factor }, { "ashift", (float) shift } };
-                        auto before = phase, after = phase;
-                        before.push_back ({ "afreq", from });
-                        after.push_back ({ "afreq", to });
-                        jumps.push_back ({ "Freq" + std::to_string ((int) from) + "To" + std::to_string ((int) to) + "HzAt"
-                                               + shiftNames[shift] + "At44100Hz" + factorNames[factor],
-                                           44100.0, before, after });
-                    }
+                        addPhaseJump ("Freq" + std::to_string ((int) from) + "To" + std::to_string ((int) to) + "HzAt" + shiftNames[shift]
+                                          + "At44100Hz" + factorNames[factor],
+                                      44100.0, factor, { { "ashift", (float) shift } }, "afreq", from, to);
 
     // UPWARD lifts a band whose level falls far below its 2 s level, as it is meant to after a drop of the input
     // gain; it is off here so that the window shows the ramps alone.
