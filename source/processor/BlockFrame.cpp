@@ -80,9 +80,7 @@ void VX1Processor::clearFilterStates()
         for (auto& row : oversamplers)
             row[column]->reset();
 
-    for (auto* section : { &loudPeak[0], &loudPeak[1], &loudShelf[0], &loudShelf[1] })
-        section->clearState();
-    loudBandPassStates = {};
+    clearLoudStates();
 
     crossoverStates = {};
     detectorStates = {};
@@ -93,6 +91,9 @@ void VX1Processor::clearFilterStates()
     dcBlockerStates = {};
     phaseShifters.clear();
     lowCutStates = {};
+
+    for (auto* stageSwitch : { &loudSwitch, &phaseSwitch, &lowCutSwitch })
+        stageSwitch->reset (oversampledRate);
 
     const int shortRamp = (int) std::floor (0.03 * oversampledRate);
     mixSmoother.reset (shortRamp);
@@ -111,6 +112,7 @@ void VX1Processor::clearFilterStates()
 void VX1Processor::clearLevelStates()
 {
     interBandStates = {};
+    interBandReleases.reset();
     detectorPower = 0.0;
 
     for (auto& band : bandStates)
@@ -143,6 +145,7 @@ void VX1Processor::rebuildForOversampling (int index)
 
     // Levels and gains mean the same at every factor: the compressors go on instead of starting from rest.
     clearFilterStates();
+    interBandReleases.setRate (oversampledRate);
 
     designLoudFilters();
 

@@ -57,7 +57,8 @@ struct LofiBandContext
     float* const* gainChannels = nullptr;
 };
 
-// Per-chunk settings of the inter-band and output stages.
+// Per-chunk settings of the inter-band and output stages. `loud`, `analogPhase` and `lowCut` say whether that stage
+// runs in this chunk: it is on, settling or crossing back to off.
 struct OutputSettings
 {
     bool autoSub = false;
@@ -65,7 +66,7 @@ struct OutputSettings
     float upward = 0.0f;
     bool loud = false;
     bool analogPhase = false;
-    int lowCutChoice = 0;
+    bool lowCut = false;
     float dcBlockerCoefficient = 0.0f;
     float lowCutCoefficient = 0.0f;
 };

@@ -147,7 +147,7 @@ void ProcessInterBand (const InterBandCoefficients& c, const InterBandSwitches& 
                 state.autoSubGain += (1.0 - coefficient) * (target - state.autoSubGain);
                 const float gain = (float) state.autoSubGain;
                 rows.gains.row (i)[bandLane (0, 0)] += gain;
-                rows.gains.row (i)[bandLane (1, 0)] += 0.35f * gain;
+                rows.gains.row (i)[bandLane (1, 0)] += autoSubShareOfBand1 * gain;
             }
         }
 
@@ -275,7 +275,11 @@ void processInterBandLanes (const InterBandCoefficients& coefficients, const Int
 
 void VX1Processor::processInterBandStages (const OutputSettings& settings, const LofiBandContext& lofi)
 {
-    if (! settings.autoSub && ! settings.mask && ! (settings.upward > 0.0f))
+    const InterBandSwitches switches { settings.autoSub, settings.mask, settings.upward };
+    interBandReleases.prepareChunk (switches, interBandStates);
+    const bool anyOn = switches.autoSub || switches.mask || switches.upward > 0.0f;
+
+    if (! anyOn && ! interBandReleases.isReleasing())
     {
         // Cleared while off, so switching a stage on starts from silence-level measurements.
         interBandStates = {};
@@ -290,7 +294,10 @@ void VX1Processor::processInterBandStages (const OutputSettings& settings, const
             lofiGains[(size_t) lane] = lofiGainBuffer.getWritePointer (lane);
     }
 
-    processInterBandLanes (computeInterBandCoefficients ((float) oversampledRate), { settings.autoSub, settings.mask, settings.upward },
-                           interBandStates, bands, lofiGains, lofi.numSamples);
+    if (anyOn)
+        processInterBandLanes (computeInterBandCoefficients ((float) oversampledRate), switches, interBandStates, bands, lofiGains,
+                               lofi.numSamples);
+
+    interBandReleases.process (interBandStates, bands, lofiGains, lofi.numSamples);
 }
 #endif

@@ -20,6 +20,9 @@ struct InterBandCoefficients
 
 InterBandCoefficients computeInterBandCoefficients (float oversampledRate) noexcept;
 
+// Band 1 takes this share of the AUTOMATIC SUB gain in dB that band 0 takes.
+constexpr float autoSubShareOfBand1 = 0.35f;
+
 // AUTOMATIC SUB target in dB (0 down to -9) from the 20 ms levels of the sub region (bands 0 and
 // 1), of the whole signal and of the mid region (bands 2 and 3), each powerToDecibels of twice the
 // summed powers: the sub region is cut when it stands more than 10 dB above both the mid region

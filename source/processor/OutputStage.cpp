@@ -38,6 +38,20 @@ HWY_EXPORT (LoudDrives);
 
 #include <cmath>
 
+namespace
+{
+// The slowest of LOUD's filters, the 90 Hz shelf, decays with a time constant of 2.6 ms: started from rest, LOUD is
+// within 0.05 % of one that always ran after 20 ms.
+constexpr double loudSettleSeconds = 0.02;
+
+// The low cut's one-pole high-pass started from rest is within 0.2 % (e^-2pi) of one that always ran after a period
+// of its corner.
+int lowCutSettleSteps (int choice, double rate) noexcept
+{
+    return choice > 0 ? (int) std::ceil (rate / (10.0 * choice)) : 0;
+}
+} // namespace
+
 void VX1Processor::designLoudFilters()
 {
     const auto peak = designLoudPeak (oversampledRate);
@@ -48,21 +62,44 @@ void VX1Processor::designLoudFilters()
     computeSvfCoefficients (loudBandPass, oversampledRate, 160.0, 0.9);
 }
 
+void VX1Processor::clearLoudStates()
+{
+    for (auto* section : { &loudPeak[0], &loudPeak[1], &loudShelf[0], &loudShelf[1] })
+        section->clearState();
+
+    loudBandPassStates = {};
+}
+
 OutputSettings VX1Processor::prepareOutputChunk()
 {
     OutputSettings settings;
     settings.autoSub = readSwitch (parameterPointers.autosub->load(), autosubParameter);
     settings.mask = readSwitch (parameterPointers.mask->load(), maskParameter);
     settings.upward = parameterPointers.upward->load() / 100.0f;
-    settings.loud = readSwitch (parameterPointers.loud->load(), loudParameter);
-    settings.analogPhase = readSwitch (parameterPointers.aphase->load(), aphaseParameter);
 
-    phaseShifters.prepareChunk (settings.analogPhase, parameterPointers.afreq->load(),
-                                readChoice (parameterPointers.ashift->load(), ashiftParameter), oversampledRate);
+    // A stage switched on starts from rest, so it never plays what it held before it was switched off.
+    const bool loudOn = readSwitch (parameterPointers.loud->load(), loudParameter);
+    if (loudSwitch.prepareChunk (loudOn, (int) std::ceil (loudSettleSeconds * oversampledRate)))
+        clearLoudStates();
+    settings.loud = loudSwitch.isRunning();
+
+    const float afreq = parameterPointers.afreq->load();
+    const bool phaseOn = readSwitch (parameterPointers.aphase->load(), aphaseParameter);
+    if (phaseSwitch.prepareChunk (phaseOn, PhaseShifters::settleSteps (afreq, oversampledRate)))
+        phaseShifters.clear();
+    settings.analogPhase = phaseSwitch.isRunning();
+    if (settings.analogPhase)
+        phaseShifters.prepareChunk (afreq, readChoice (parameterPointers.ashift->load(), ashiftParameter), oversampledRate);
+
+    const int lowCutChoice = readChoice (parameterPointers.lowcut->load(), lowcutParameter);
+    if (lowCutSwitch.prepareChunk (lowCutChoice > 0, lowCutSettleSteps (lowCutChoice, oversampledRate)))
+        lowCutStates = {};
+    if (lowCutChoice > 0)
+        lowCutRunningChoice = lowCutChoice;
+    settings.lowCut = lowCutSwitch.isRunning();
 
     const float fs = (float) oversampledRate;
-    settings.lowCutChoice = readChoice (parameterPointers.lowcut->load(), lowcutParameter);
-    settings.lowCutCoefficient = std::exp (-(10.0f * (float) settings.lowCutChoice) * 6.2831855f / fs);
+    settings.lowCutCoefficient = std::exp (-(10.0f * (float) lowCutRunningChoice) * 6.2831855f / fs);
     settings.dcBlockerCoefficient = std::exp (-31.415928f / fs);
     return settings;
 }
@@ -139,8 +176,10 @@ void VX1Processor::processOutputStage (juce::dsp::AudioBlock<float>& mainBlock, 
                     auto& states = loudBandPassStates[(size_t) c];
                     const double body = processSvf (loudBandPass, states[0], states[1], drives[(size_t) c][(size_t) i] * outputGain).band;
                     const double z = loudPeak[(size_t) c].processSample (loudShelf[(size_t) c].processSample (y[(size_t) c] + 0.35 * body));
-                    y[(size_t) c] = 0.84 * z;
+                    y[(size_t) c] = loudSwitch.blend (y[(size_t) c], 0.84 * z);
                 }
+
+                loudSwitch.endSample();
             }
 
             for (int c = 0; c < numChannels; ++c)
@@ -151,22 +190,28 @@ void VX1Processor::processOutputStage (juce::dsp::AudioBlock<float>& mainBlock, 
                 dc.previousOutput = v;
 
                 if (settings.analogPhase)
-                    v = phaseShifters.processSample ((size_t) c, v);
+                    v = phaseSwitch.blend (v, phaseShifters.processSample ((size_t) c, v));
 
-                if (settings.lowCutChoice > 0)
+                if (settings.lowCut)
                 {
                     auto& lowCut = lowCutStates[(size_t) c];
                     const double w = settings.lowCutCoefficient * (lowCut.previousOutput + v - lowCut.previousInput);
                     lowCut.previousInput = v;
                     lowCut.previousOutput = w;
-                    v = w;
+                    v = lowCutSwitch.blend (v, w);
                 }
 
                 outputs[(size_t) c][index] = (float) v;
             }
 
             if (settings.analogPhase)
+            {
                 phaseShifters.endSample();
+                phaseSwitch.endSample();
+            }
+
+            if (settings.lowCut)
+                lowCutSwitch.endSample();
         }
     }
 }

@@ -1,10 +1,10 @@
 #include "processor/PhaseShifters.h"
 
 #include "processor/OutputFilterDesigns.h"
+#include "processor/StageSwitch.h"
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace
 {
@@ -14,7 +14,6 @@ constexpr double largestGlideOctaves = 1.0 / 12.0;
 // Sections started from rest are within 1 % of sections that always ran after two periods of their frequency
 // (90° needs 0.9, 180° 1.3, 360° 1.9), so the crossfade mixes two settled outputs and never lifts the level.
 constexpr double settlePeriods = 2.0;
-constexpr double crossfadeSeconds = 0.01;
 
 void setCoefficients (BiquadSection& section, const BiquadSection& design) noexcept
 {
@@ -26,6 +25,12 @@ void setCoefficients (BiquadSection& section, const BiquadSection& design) noexc
 }
 } // namespace
 
+int PhaseShifters::settleSteps (float afreq, double rate) noexcept
+{
+    // fmax passes over a NaN frequency (a NaN "afreq"), which designs nothing that plays anyway.
+    return (int) std::ceil (settlePeriods / std::fmax (limitPhaseFrequency (afreq, rate), 5.0) * rate);
+}
+
 void PhaseShifters::clear() noexcept
 {
     for (auto& sections : channels)
@@ -33,22 +38,13 @@ void PhaseShifters::clear() noexcept
             section.clearState();
 
     frequency = -1.0f;
-    playedLastChunk = false;
+    hasDesign = false;
     settleStepsLeft = crossfadeStepsLeft = 0;
     incomingShare = 1.0;
 }
 
-void PhaseShifters::prepareChunk (bool on, float afreq, int newShift, double rate) noexcept
+void PhaseShifters::prepareChunk (float afreq, int newShift, double rate) noexcept
 {
-    const bool playedBefore = std::exchange (playedLastChunk, on);
-
-    if (! on)
-    {
-        settleStepsLeft = crossfadeStepsLeft = 0;
-        incomingShare = 1.0;
-        return;
-    }
-
     if (crossfading() || ! (std::abs (afreq - frequency) > 0.05f || newShift != shift))
         return;
 
@@ -56,8 +52,9 @@ void PhaseShifters::prepareChunk (bool on, float afreq, int newShift, double rat
     const bool glides = newShift == shift
                      && std::abs (std::log2 (designFrequency / limitPhaseFrequency (frequency, rate))) <= largestGlideOctaves;
 
-    // Sections that did not play last chunk have nothing to hand over; a design just cleared neither.
-    const bool crossfades = ! glides && playedBefore;
+    // Sections just cleared have nothing to hand over.
+    const bool crossfades = ! glides && hasDesign;
+    hasDesign = true;
     if (crossfades)
     {
         outgoing = channels;
@@ -80,14 +77,10 @@ void PhaseShifters::prepareChunk (bool on, float afreq, int newShift, double rat
     }
 
     if (crossfades)
-        startCrossfade (designFrequency, rate);
-}
-
-void PhaseShifters::startCrossfade (double designFrequency, double rate) noexcept
-{
-    // fmax passes over a NaN frequency (a NaN "afreq"), which designs nothing that plays anyway.
-    settleStepsLeft = (int) std::ceil (settlePeriods / std::fmax (designFrequency, 5.0) * rate);
-    crossfadeStepsLeft = std::max ((int) std::ceil (crossfadeSeconds * rate), 1);
-    crossfadeStep = 1.0 / crossfadeStepsLeft;
-    incomingShare = 0.0;
+    {
+        settleStepsLeft = settleSteps (afreq, rate);
+        crossfadeStepsLeft = StageSwitch::crossfadeStepsAt (rate);
+        crossfadeStep = 1.0 / crossfadeStepsLeft;
+        incomingShare = 0.0;
+    }
 }

@@ -18,12 +18,15 @@ class PhaseShifters
 public:
     using Sections = std::array<BiquadSection, 2>;
 
+    // How long sections started from rest with the design for a raw "afreq" value take to settle.
+    static int settleSteps (float afreq, double rate) noexcept;
+
     // Back to rest, with no design in use: the next one starts from rest at once. The remembered shift stays.
     void clear() noexcept;
 
-    // Once per chunk, before its samples: the design for a raw "afreq" value and an "ashift" choice when analog phase
-    // is `on`. Off, a crossfade under way ends and the sections keep their states.
-    void prepareChunk (bool on, float afreq, int shift, double rate) noexcept;
+    // Once per chunk that the stage runs, before its samples: the design for a raw "afreq" value and an "ashift"
+    // choice.
+    void prepareChunk (float afreq, int shift, double rate) noexcept;
 
     // One sample of a channel; after the sample of every channel, endSample().
     inline double processSample (size_t channel, double x) noexcept
@@ -56,7 +59,6 @@ public:
 private:
     // From a jump until the new sections have taken over, settling included.
     bool crossfading() const noexcept { return incomingShare < 1.0; }
-    void startCrossfade (double designFrequency, double rate) noexcept;
 
     static double runSections (Sections& sections, bool secondSection, double x) noexcept
     {
@@ -64,9 +66,9 @@ private:
         return secondSection ? sections[1].processSample (y) : y;
     }
 
+    bool hasDesign = false;
     std::array<Sections, 2> outgoing {};
     bool outgoingSecondSection = false;
-    bool playedLastChunk = false;
     int settleStepsLeft = 0;
     int crossfadeStepsLeft = 0;
     double crossfadeStep = 0.0;

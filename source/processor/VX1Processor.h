@@ -6,6 +6,7 @@
 #include "processor/BypassDelay.h"
 #include "processor/ChunkSnapshot.h"
 #include "processor/DecibelGainRamp.h"
+#include "processor/InterBandReleases.h"
 #include "processor/InterBandState.h"
 #include "processor/LofiConvolution.h"
 #include "processor/LofiResponseDesigns.h"
@@ -15,6 +16,7 @@
 #include "processor/Parameters.h"
 #include "processor/PhaseShifters.h"
 #include "processor/Routing.h"
+#include "processor/StageSwitch.h"
 #include "processor/StateVariableFilter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -142,6 +144,7 @@ private:
 
     // Inter-band, lo-fi return and output stages.
     void designLoudFilters();
+    void clearLoudStates();
     OutputSettings prepareOutputChunk();
     void processInterBandStages (const OutputSettings& settings, const LofiBandContext& lofi);
     // The output gain of each sample of the chunk. It scales the signal where it leaves the band stages (bands, dry
@@ -175,6 +178,7 @@ private:
     StereoMode stereoMode = StereoMode::Dual;
     double detectorPower = 0.0;
     std::array<InterBandState, numBands> interBandStates {};
+    InterBandReleases interBandReleases;
     std::array<BiquadSection, 2> loudPeak {};
     std::array<BiquadSection, 2> loudShelf {};
     std::array<SvfState, 2> loudBandPassStates {};
@@ -214,6 +218,9 @@ private:
     std::array<OnePoleHistory, 2> dcBlockerStates {};
     PhaseShifters phaseShifters;
     std::array<OnePoleHistory, 2> lowCutStates {};
+    StageSwitch loudSwitch, phaseSwitch, lowCutSwitch;
+    // The low cut's choice while it runs: it plays on through its crossover after "lowcut" turned OFF.
+    int lowCutRunningChoice = 0;
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixSmoother;
     DecibelGainRamp inputGainSmoother;

@@ -415,17 +415,51 @@ TEST_F (OutputStage, AnalogPhaseIsRedesignedOnlyWhenItsSettingsMove)
     Access::prepareOutputChunk (processor);
     EXPECT_EQ (shifters[0][0].b1, designSecondOrderAllPass (80.06f, rate).b1);
     EXPECT_EQ (shifters[0][0].z1, 0.25f);
+}
 
-    set ("aphase", 0.0f);
+// A stage switched back on starts from rest with the design for the settings of now, whatever it held, or was set to,
+// when it went off.
+TEST_F (OutputStage, StagesSwitchedBackOnStartFromRestWithTheirCurrentDesigns)
+{
+    const auto switchAll = [this] (float on)
+    {
+        for (const char* id : { "loud", "aphase" })
+            set (id, on);
+        set ("lowcut", on * 1.0f);
+    };
+
+    set ("afreq", 80.0f);
+    set ("ashift", 1.0f);
+    switchAll (1.0f);
+    prepare (4096);
+    fillNoise (4096);
+    runChunk (2, 4096);
+
+    // Longer than the 10 ms crossover back to off.
+    switchAll (0.0f);
+    runChunk (2, 4096);
+
+    set ("afreq", 200.0f);
     set ("ashift", 0.0f);
-    Access::prepareOutputChunk (processor);
-    EXPECT_EQ (shifters[0][0].b1, designSecondOrderAllPass (80.06f, rate).b1);
+    switchAll (1.0f);
+    set ("lowcut", 3.0f);
+    const auto settings = Access::prepareOutputChunk (processor);
+    EXPECT_TRUE (settings.loud && settings.analogPhase && settings.lowCut);
+    EXPECT_FLOAT_EQ (settings.lowCutCoefficient, (float) std::exp (-2.0 * pi * 30.0 / rate));
 
-    set ("aphase", 1.0f);
-    Access::prepareOutputChunk (processor);
-    const auto firstOrder = designFirstOrderAllPass (80.06f, rate);
-    EXPECT_EQ (std::vector<double> ({ shifters[1][0].b0, shifters[1][0].b1, shifters[1][0].b2, shifters[1][0].a1, shifters[1][0].a2 }),
-               std::vector<double> ({ firstOrder.b0, firstOrder.b1, firstOrder.b2, firstOrder.a1, firstOrder.a2 }));
+    const auto& section = Access::phaseShifters (processor)[1][0];
+    const auto firstOrder = designFirstOrderAllPass (200.0, rate);
+    EXPECT_EQ (std::vector<double> ({ section.b0, section.b1, section.b2, section.a1, section.a2, section.z1, section.z2 }),
+               std::vector<double> ({ firstOrder.b0, firstOrder.b1, firstOrder.b2, firstOrder.a1, firstOrder.a2, 0.0, 0.0 }));
+
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        EXPECT_EQ (Access::lowCutStates (processor)[channel].previousInput, 0.0);
+        EXPECT_EQ (Access::lowCutStates (processor)[channel].previousOutput, 0.0);
+        EXPECT_EQ (Access::loudShelf (processor)[channel].z1, 0.0);
+        EXPECT_EQ (Access::loudPeak (processor)[channel].z2, 0.0);
+        EXPECT_EQ (Access::loudBandPassStates (processor)[channel][0], 0.0);
+    }
 }
 
 namespace
@@ -462,18 +496,21 @@ TEST_P (LowCut, HalvesThePowerAtItsCut)
 
 INSTANTIATE_TEST_SUITE_P (OutputStage, LowCut, ::testing::Values (1, 2, 3));
 
-TEST_F (OutputStage, LowCutOffLeavesItsStatesAsTheyWere)
+// Switched off, the low cut plays on through the 10 ms crossover back to the signal without it, then stops.
+TEST_F (OutputStage, LowCutSwitchedOffCrossesBackThenStopsRunning)
 {
     set ("lowcut", 3.0f);
-    prepare (256);
-    fillNoise (256);
-    runChunk (2, 256);
-
-    const auto before = Access::lowCutStates (processor);
-    EXPECT_NE (before[0].previousOutput, 0.0f);
+    prepare (1024);
+    fillNoise (1024);
+    runChunk (2, 1024);
 
     set ("lowcut", 0.0f);
-    runChunk (2, 256);
-    EXPECT_EQ (Access::lowCutStates (processor)[0].previousInput, before[0].previousInput);
-    EXPECT_EQ (Access::lowCutStates (processor)[1].previousOutput, before[1].previousOutput);
+    const auto before = Access::lowCutStates (processor);
+    runChunk (2, 1024);
+    const auto crossedBack = Access::lowCutStates (processor);
+    EXPECT_NE (crossedBack[0].previousOutput, before[0].previousOutput);
+
+    runChunk (2, 1024);
+    EXPECT_EQ (Access::lowCutStates (processor)[0].previousInput, crossedBack[0].previousInput);
+    EXPECT_EQ (Access::lowCutStates (processor)[1].previousOutput, crossedBack[1].previousOutput);
 }

@@ -76,7 +76,7 @@ std::vector<double> run (PhaseShifters& shifters, const std::vector<double>& inp
     for (size_t start = 0; start < input.size(); start += chunk)
     {
         const Design design = designAt ((int) start);
-        shifters.prepareChunk (true, design.frequency, design.shift, rate);
+        shifters.prepareChunk (design.frequency, design.shift, rate);
 
         for (size_t i = start; i < std::min (input.size(), start + chunk); ++i)
         {
@@ -178,7 +178,7 @@ TEST (PhaseShifters, MovesUpToATwelfthOfAnOctaveGlideWiderOnesCrossFade)
         run (shifters, std::vector<double> (input.begin(), input.begin() + jump), [] (int) { return Design { 200.0f, 1 }; });
         const auto statesBefore = shifters.channels[0][0];
 
-        shifters.prepareChunk (true, to, 1, rate);
+        shifters.prepareChunk (to, 1, rate);
         const bool glides = std::abs (octaves) < 1.0 / 12.0;
         EXPECT_EQ (shifters.channels[0][0].z1 == statesBefore.z1, glides);
         EXPECT_EQ (shifters.channels[0][0].z2 == statesBefore.z2, glides);
@@ -214,29 +214,20 @@ TEST (PhaseShifters, AChangeDuringACrossfadeWaitsForItsEnd)
         ASSERT_NEAR (output[i], settled[i], 1.0e-6) << "sample " << i;
 }
 
-// After a clear, or when the stage did not play in the last chunk, nothing old is heard to fade from: the new
-// design starts from rest at once.
-TEST (PhaseShifters, WithNothingPlayingANewDesignStartsFromRestAtOnce)
+// After a clear nothing old is heard to fade from: the new design starts from rest at once.
+TEST (PhaseShifters, AfterAClearANewDesignStartsFromRestAtOnce)
 {
     const auto input = makeNoise (8 * chunk);
     const Design design { 300.0f, 2 };
     const auto expected = runReference (design, std::vector<double> (input.begin() + 4 * chunk, input.end()));
 
-    for (const bool afterClear : { true, false })
-    {
-        SCOPED_TRACE (afterClear);
-        PhaseShifters shifters;
-        shifters.clear();
-        run (shifters, std::vector<double> (input.begin(), input.begin() + 4 * chunk), [] (int) { return Design { 40.0f, 0 }; });
+    PhaseShifters shifters;
+    shifters.clear();
+    run (shifters, std::vector<double> (input.begin(), input.begin() + 4 * chunk), [] (int) { return Design { 40.0f, 0 }; });
+    shifters.clear();
 
-        if (afterClear)
-            shifters.clear();
-        else
-            shifters.prepareChunk (false, 40.0f, 0, rate);
+    const auto output = run (shifters, std::vector<double> (input.begin() + 4 * chunk, input.end()), [&] (int) { return design; });
 
-        const auto output = run (shifters, std::vector<double> (input.begin() + 4 * chunk, input.end()), [&] (int) { return design; });
-
-        for (size_t i = 0; i < output.size(); ++i)
-            ASSERT_NEAR (output[i], expected[i], 1.0e-9) << "sample " << i;
-    }
+    for (size_t i = 0; i < output.size(); ++i)
+        ASSERT_NEAR (output[i], expected[i], 1.0e-9) << "sample " << i;
 }

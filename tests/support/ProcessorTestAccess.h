@@ -103,11 +103,16 @@ struct VX1ProcessorTestAccess
         p.outputGainBuffer.setSize (1, numSamples);
 
         p.interBandStates = {};
+        p.interBandReleases.reset();
+        p.interBandReleases.setRate (rate);
         p.designLoudFilters();
         p.lofiReturnFilterStates = {};
         p.dcBlockerStates = {};
         p.lowCutStates = {};
         p.phaseShifters.clear();
+
+        for (auto* stageSwitch : { &p.loudSwitch, &p.phaseSwitch, &p.lowCutSwitch })
+            stageSwitch->reset (rate);
 
         p.mixSmoother.setCurrentAndTargetValue (p.parameterPointers.mix->load() * 0.01f);
         p.outputGainSmoother.setCurrentAndTargetValue (decibelsToGainFloored (p.parameterPointers.output->load()));
