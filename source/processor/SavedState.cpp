@@ -73,10 +73,16 @@ void VX1Processor::getStateInformation (juce::MemoryBlock& destination)
 
 void VX1Processor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // The framework's wrappers have no way to report a state that did not load.
+    applyStateInformation (data, sizeInBytes);
+}
+
+bool VX1Processor::applyStateInformation (const void* data, int sizeInBytes)
+{
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
-        return;
+        return false;
 
     auto state = juce::ValueTree::fromXml (*xml);
     const auto routing = readSavedRouting (state);
@@ -91,6 +97,7 @@ void VX1Processor::setStateInformation (const void* data, int sizeInBytes)
     removeDuplicateParameterChildren (state, parameters);
     replaceUnsafeParameterValues (state, parameters);
     parameters.replaceState (state);
+    return true;
 }
 
 void VX1Processor::setModuleOrder (const std::array<std::int8_t, numModules>& order)

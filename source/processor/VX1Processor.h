@@ -90,6 +90,9 @@ public:
     void changeProgramName (int index, const juce::String& name) override;
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    // What setStateInformation does, telling whether the state was applied: only data that parse as the binary XML
+    // getStateInformation writes, with the root tag "VX1" (in any case), are; anything else changes nothing.
+    bool applyStateInformation (const void* data, int sizeInBytes);
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
 
     // Crossover `index` (0 to 3) in Hz after the spacing rule; safe on any thread.

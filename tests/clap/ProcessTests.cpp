@@ -8,16 +8,6 @@
 
 namespace
 {
-bool allFinite (const std::vector<std::vector<float>>& channels)
-{
-    for (const auto& channel : channels)
-        for (const float sample : channel)
-            if (! std::isfinite (sample))
-                return false;
-
-    return true;
-}
-
 bool selectLayout (const PluginInstance& plugin, clap_id layoutId)
 {
     const auto* config = plugin.extension<clap_plugin_audio_ports_config_t> (CLAP_EXT_AUDIO_PORTS_CONFIG);

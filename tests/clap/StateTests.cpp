@@ -1,11 +1,12 @@
+#include "AllocationCounter.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -126,37 +127,76 @@ TEST_F (ClapState, SaveReportsAStreamError)
     EXPECT_FALSE (plugin.state().save (plugin.get(), &failing));
 }
 
-TEST_F (ClapState, BadStreamsLeaveThePluginUnchanged)
+// state.load returns true only for a state it restored; anything else it refuses, and the plug-in keeps its settings
+// and plays on with them, allocating nothing.
+TEST_F (ClapState, LoadReturnsWhetherItRestoredTheState)
 {
     plugin.setValues ({ { "comp", 70.0 }, { "stereo", 2.0 } });
-    const auto before = plugin.saveState();
+    const auto saved = plugin.saveState();
+    plugin.setValues ({ { "comp", 20.0 }, { "stereo", 0.0 } });
+    const auto current = plugin.saveState();
 
     std::mt19937 random (1234);
     std::vector<uint8_t> noise (3000);
     for (auto& byte : noise)
         byte = static_cast<uint8_t> (random());
 
-    std::vector<uint8_t> noiseWithMagic = noise;
-    std::memcpy (noiseWithMagic.data(), before.data(), 8);
+    auto noiseAfterHeader = noise;
+    std::copy_n (saved.begin(), 8, noiseAfterHeader.begin());
 
-    const std::vector<std::vector<uint8_t>> badBlobs {
-        {},
-        std::vector<uint8_t> (before.begin(), before.begin() + 4),
-        std::vector<uint8_t> (before.begin(), before.begin() + static_cast<std::ptrdiff_t> (before.size() / 2)),
-        noise,
-        noiseWithMagic,
-        blobWithText (before, replaceOnce (replaceOnce (xmlTextOf (before), "<VX1 ", "<OTHER "), "</VX1>", "</OTHER>")),
+    auto flipped = saved;
+    for (size_t index = 0; index < flipped.size(); index += 7)
+        flipped[index] = static_cast<uint8_t> (~flipped[index]);
+
+    const auto first = [&saved] (size_t count) { return std::vector<uint8_t> (saved.begin(), saved.begin() + static_cast<std::ptrdiff_t> (count)); };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool restores;
+    };
+    const Case cases[] {
+        { "empty", {}, false },
+        { "truncated by one byte", first (saved.size() - 1), true },
+        { "its first four bytes", first (4), false },
+        { "truncated to half", first (saved.size() / 2), false },
+        { "random bytes", noise, false },
+        { "random bytes after a valid header", noiseAfterHeader, false },
+        { "every seventh byte flipped", flipped, false },
+        { "another root tag", blobWithText (saved, replaceOnce (replaceOnce (xmlTextOf (saved), "<VX1 ", "<OTHER "), "</VX1>", "</OTHER>")), false },
     };
 
-    for (const auto& blob : badBlobs)
-    {
-        SCOPED_TRACE (blob.size());
-        plugin.loadState (blob);
-        EXPECT_EQ (plugin.saveState(), before);
-    }
+    ASSERT_TRUE (plugin.activate (48000.0, 256));
+    AudioBuses buses (2, 2, 256);
+    fillWithSine (buses.mainInput, 220.0, 48000.0, 0.5f);
+    InputEvents in;
+    OutputEvents out;
 
-    EXPECT_FALSE (plugin.loadState ({}));
-    EXPECT_TRUE (host.rescans.empty());
+    for (const auto& [name, bytes, restores] : cases)
+    {
+        SCOPED_TRACE (name);
+        const auto rescansBefore = host.rescans.size();
+
+        EXPECT_EQ (plugin.loadState (bytes), restores);
+        EXPECT_NEAR (plugin.valueOf ("comp"), restores ? 70.0 : 20.0, 1e-4);
+        EXPECT_EQ (plugin.valueOf ("stereo"), restores ? 2.0 : 0.0);
+        EXPECT_EQ (host.rescans.size(), rescansBefore + (restores ? 1u : 0u));
+
+        const auto call = buses.prepare (0, 256, in, out);
+        int allocations = -1;
+        std::thread audioThread ([&]
+        {
+            const AllocationCounter counter;
+            plugin.get()->process (plugin.get(), &call->process);
+            allocations = counter.count();
+        });
+        audioThread.join();
+        EXPECT_EQ (allocations, 0);
+        EXPECT_TRUE (allFinite (buses.mainOutput));
+
+        ASSERT_TRUE (plugin.loadState (current));
+    }
 }
 
 TEST_F (ClapState, LoadReportsAStreamError)

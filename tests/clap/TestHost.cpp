@@ -345,3 +345,13 @@ void fillWithSine (std::vector<std::vector<float>>& channels, double frequency, 
         for (size_t sample = 0; sample < channel.size(); ++sample)
             channel[sample] = amplitude * static_cast<float> (std::sin (2.0 * M_PI * frequency * static_cast<double> (sample) / sampleRate));
 }
+
+bool allFinite (const std::vector<std::vector<float>>& channels)
+{
+    for (const auto& channel : channels)
+        for (const float sample : channel)
+            if (! std::isfinite (sample))
+                return false;
+
+    return true;
+}

@@ -165,3 +165,5 @@ struct AudioBuses
 };
 
 void fillWithSine (std::vector<std::vector<float>>& channels, double frequency, double sampleRate, float amplitude);
+
+bool allFinite (const std::vector<std::vector<float>>& channels);

@@ -251,7 +251,7 @@ TEST (SavedState, BlobsThatDoNotParseAsTheTreeChangeNothing)
         moveAwayFromDefaults (processor);
         const auto before = saveState (processor);
 
-        loadState (processor, blob);
+        EXPECT_FALSE (processor.applyStateInformation (blob.getData(), (int) blob.getSize()));
 
         EXPECT_EQ (saveState (processor), before);
     }
@@ -260,7 +260,8 @@ TEST (SavedState, BlobsThatDoNotParseAsTheTreeChangeNothing)
 TEST (SavedState, TheRootTagIsComparedIgnoringCase)
 {
     VX1Processor processor;
-    loadState (processor, makeBlob ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><vx1 mask3=\"5\"/>"));
+    const auto blob = makeBlob ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><vx1 mask3=\"5\"/>");
+    EXPECT_TRUE (processor.applyStateInformation (blob.getData(), (int) blob.getSize()));
     EXPECT_EQ (processor.routingMask.load(), 5u);
 }
 
@@ -302,11 +303,11 @@ TEST (SavedState, RandomAndMutatedBlobsNeverCrashAndOnlyTreesOfTheRightTypeLoad)
             }
         }
 
-        loadState (processor, blob);
-        ASSERT_TRUE (everyRawValueIsLegal (processor)) << "round " << round;
-
         const auto parsed = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
         const bool loads = parsed != nullptr && parsed->hasTagName ("VX1");
+
+        ASSERT_EQ (processor.applyStateInformation (blob.getData(), (int) blob.getSize()), loads) << "round " << round;
+        ASSERT_TRUE (everyRawValueIsLegal (processor)) << "round " << round;
 
         if (loads)
             loadState (processor, awayFromDefaults);

@@ -4,6 +4,7 @@
 #include "BlockSplitter.h"
 #include "ClapExtensions.h"
 #include "StateStreams.h"
+#include "processor/VX1Processor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -361,9 +362,11 @@ bool ClapPlugin::saveState (const clap_ostream_t& stream)
 
 bool ClapPlugin::loadState (const clap_istream_t& stream)
 {
+    // The host hears whether the state loaded, which only the plug-in's own processor tells.
+    auto* vx1Processor = dynamic_cast<VX1Processor*> (processor.get());
     juce::MemoryBlock blob;
 
-    if (processor == nullptr || ! readWholeStream (stream, blob) || blob.isEmpty())
+    if (vx1Processor == nullptr || ! readWholeStream (stream, blob) || blob.isEmpty())
         return false;
 
     std::vector<float> valuesBefore;
@@ -374,7 +377,9 @@ bool ClapPlugin::loadState (const clap_istream_t& stream)
 
     {
         const juce::ScopedValueSetter<bool> fromHost (applyingHostChangeOnMainThread, true);
-        processor->setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+
+        if (! vx1Processor->applyStateInformation (blob.getData(), static_cast<int> (blob.getSize())))
+            return false;
     }
 
     bool valuesChanged = false;
