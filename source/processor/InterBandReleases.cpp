@@ -6,15 +6,10 @@
 
 double InterBandReleases::gainOf (Stage stage, const States& states, int band) noexcept
 {
-    switch (stage)
-    {
-        case autoSub: return band == 0 ? states[0].autoSubGain : band == 1 ? autoSubShareOfBand1 * states[0].autoSubGain : 0.0;
-        case mask: return states[(size_t) band].maskGain;
-        case upward:
-        case numStages: break;
-    }
+    if (stage == autoSub)
+        return band == 0 ? states[0].autoSubGain : band == 1 ? autoSubShareOfBand1 * states[0].autoSubGain : 0.0;
 
-    return states[(size_t) band].upwardGain;
+    return stage == mask ? states[(size_t) band].maskGain : states[(size_t) band].upwardGain;
 }
 
 void InterBandReleases::scale (Stage stage, States& states, double factor) noexcept
