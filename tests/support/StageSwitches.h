@@ -17,6 +17,8 @@
 // to the next is at most 3 times the larger of the twins'.
 namespace stage_switches
 {
+using control_jumps::allowedLiftDecibels;
+using control_jumps::blockSize;
 using control_jumps::Settings;
 
 enum class Signal
@@ -57,21 +59,13 @@ inline void PrintTo (const SwitchCase& switchCase, std::ostream* stream)
     *stream << switchCase.name;
 }
 
-constexpr int blockSize = 512;
 constexpr double firstChangeSeconds = 0.2;
 constexpr double switchSeconds = 1.0;
-constexpr double windowSeconds = 0.3;
-constexpr double allowedLiftDecibels = 1.0;
 constexpr double allowedStepRatio = 3.0;
-
-inline int blockAt (double seconds, double rate)
-{
-    return (int) std::ceil (seconds * rate / blockSize);
-}
 
 inline int totalBlocks (double rate)
 {
-    return blockAt (switchSeconds + windowSeconds, rate);
+    return control_jumps::firstBlockAt (switchSeconds + control_jumps::windowSeconds, rate);
 }
 
 // The main channels of the whole run; the side chain (channels 2 and 3) is silent. Sines and squares peak at 0.5
@@ -135,8 +129,8 @@ Measure measureRun (Player& player, const juce::AudioBuffer<float>& input, const
     player.set (settingsOf (0));
     player.prepare (switchCase.rate, blockSize);
 
-    const int changeBlock = blockAt (firstChangeSeconds, switchCase.rate);
-    const int switchBlock = blockAt (switchSeconds, switchCase.rate);
+    const int changeBlock = control_jumps::firstBlockAt (firstChangeSeconds, switchCase.rate);
+    const int switchBlock = control_jumps::firstBlockAt (switchSeconds, switchCase.rate);
     juce::AudioBuffer<float> block (input.getNumChannels(), blockSize);
     std::array<float, 2> previous {};
     Measure measure;
